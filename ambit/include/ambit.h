@@ -26,11 +26,86 @@ typedef uint8_t boolean;  /* 8-bit truth value: 0 false, 1 true */
 
 /* ---- Math helpers --------------------------------------------------------- */
 
+/* out = a x b for 4x4 column-major matrices (element c * 4 + r is row r,
+ * column c). out must not alias a or b. */
+void ambit_matrix_multiply(float *out, const float *a, const float *b);
+/* Hue, saturation and value in 0..1 (hue wraps: 1.25 is 0.25) to r, g, b. */
+void ambit_hsv_to_rgb(float *out, float hue, float saturation, float value);
+/* r, g, b in 0..1 to hue, saturation, value in 0..1. */
+void ambit_rgb_to_hsv(float *out, float red, float green, float blue);
+
 /* ---- Dynamic libraries, function table, directories ----------------------- */
+
+/* The named function table handed to every plug-in through its entry point
+ * ambit_lib_main. Its layout is shared with separately built plug-ins: do not
+ * change it. Entries stay in the order they were added and are never removed. */
+typedef struct {
+    void *function;   /* cast back to the real function type by the caller */
+    char *name;       /* the table's own copy of the name */
+} AmbitFunctionEntry;
+
+typedef struct {
+    AmbitFunctionEntry *entries;  /* capacity: count rounded up to a multiple of 16 */
+    uint32_t count;
+} AmbitFunctionList;
+
+/* Appends function under a private copy of name. Start from a zeroed list. */
+void ambit_function_list_add(AmbitFunctionList *list, void *function, const char *name);
+/* The function of the first entry called name, or NULL. */
+void *ambit_function_list_find(const AmbitFunctionList *list, const char *name);
+
+/* The entry point every plug-in library exports. */
+typedef void *(*AmbitLibMain)(AmbitFunctionList *table);
+
+/* A loaded library; kept (and loaded) for the life of the process. */
+typedef struct {
+    void *handle;
+    void *main_result;          /* what ambit_lib_main returned, not interpreted */
+    AmbitFunctionList *table;   /* the table it was given */
+} AmbitLibrary;
+
+/* Loads the library at path and calls its ambit_lib_main with table. A bare
+ * file name is taken from the working directory, never from the system's
+ * library search path. Prints "Ambit ERROR: library %s not found.\n" or
+ * "Ambit ERROR: ambit_lib_main not found in %s.\n" (the library is unloaded
+ * again) and returns NULL on failure. */
+AmbitLibrary *ambit_library_load(const char *path, AmbitFunctionList *table);
+
+/* Listing of the working directory, "." and ".." included, in file-system
+ * order. Open prints "FOUND\n", or "NOT FOUND -%s- (%d %d)\n" and returns NULL. */
+typedef struct AmbitDirectory AmbitDirectory;
+AmbitDirectory *ambit_dir_open(void);
+/* The next entry's name (UTF-8, valid until the next call), or NULL at the end. */
+const char *ambit_dir_next(AmbitDirectory *directory);
+void ambit_dir_close(AmbitDirectory *directory);
+
+/* The text a plug-in library's file name contains. */
+#define AMBIT_LIBRARY_NAME_TEXT ".so"
+/* Counts the matches of AMBIT_LIBRARY_NAME_TEXT (case-sensitive, anywhere in a
+ * name, a name counted once per match) over the working directory's listing.
+ * When there are at least n + 1, the name of the n-th match, cut to 63
+ * characters, is put in buffer (64 bytes) and TRUE returned. Opens the
+ * directory afresh, so it prints the listing's FOUND line on every call. */
+boolean ambit_file_find_nth(uint n, char *buffer);
 
 /* ---- Threads and mutexes --------------------------------------------------- */
 
+/* Runs func(data) on a new detached thread; there is no way to wait for it.
+ * data must stay valid until func is done with it. */
+void ambit_thread_create(void (*func)(void *data), void *data);
+
+/* A recursive mutex: the holding thread may lock it again. Never destroyed. */
+typedef struct AmbitMutex AmbitMutex;
+AmbitMutex *ambit_mutex_create(void);
+void ambit_mutex_lock(AmbitMutex *mutex);
+void ambit_mutex_unlock(AmbitMutex *mutex);
+
 /* ---- Debug memory checks --------------------------------------------------- */
+
+/* Checks the 32 guard bytes (0x84) behind every tracked allocation. An
+ * overshoot prints "MEM ERROR: Overshoot at line %u in file %s\n" and ends the
+ * process. No allocator records allocations yet, so this returns FALSE. */
+boolean ambit_debug_memory_check(void);
 
 #ifdef __cplusplus
 }

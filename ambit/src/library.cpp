@@ -1,0 +1,31 @@
+// Loading plug-in libraries and calling their entry point.
+#include "ambit.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+extern "C" AmbitLibrary* ambit_library_load(const char* path, AmbitFunctionList* table) {
+    // dlopen searches the system's library path for a name without a slash;
+    // plug-ins come from the working directory only.
+    std::string file = std::strchr(path, '/') != nullptr ? std::string(path) : "./" + std::string(path);
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        std::printf("Ambit ERROR: library %s not found.\n", path);
+        return nullptr;
+    }
+    void* entry = dlsym(handle, "ambit_lib_main");
+    if (entry == nullptr) {
+        dlclose(handle);
+        std::printf("Ambit ERROR: ambit_lib_main not found in %s.\n", path);
+        return nullptr;
+    }
+    AmbitLibrary* library = new AmbitLibrary;
+    library->handle = handle;
+    library->table = table;
+    library->main_result = reinterpret_cast<AmbitLibMain>(entry)(table);
+    return library;
+}
