@@ -38,6 +38,15 @@ void h_client_size_get(uint* width, uint* height);
 // Adds one button event to this frame's list; dropped beyond 16.
 void h_button_event_add(uint user_id, uint button, boolean state, uint character);
 
+// The window procedure: every message effect on the platform state and the
+// input record; returns the default handling's result.
+intptr_t h_window_proc(const HMessage& message);
+// hatch_launch_main_loop in pieces, so a frame can be run on its own (tests,
+// benchmarks): begin shows and focuses the window; frame drains all waiting
+// messages and then runs one frame. False once the quit flag is set.
+void h_main_loop_begin();
+bool h_main_loop_frame();
+
 // ---- Provided by the plug-in host (plugin_host.cpp, image_warp.cpp, ...) -------
 
 void h_plugin_lists_clear();            // hatch_init step 15 (also audio tables, master volume 0.5)
