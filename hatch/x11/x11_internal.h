@@ -1,0 +1,81 @@
+// State shared by the files of the X11 + GLX binding. Only hatch/x11 includes
+// this header; the core sees nothing but h_window_system.h.
+#pragma once
+
+#include "h_window_system.h"
+
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+struct HX11 {
+    Display* display = nullptr;
+    int screen = 0;
+    ::Window root = 0;
+    // Owns the clipboard selection; outlives window rebuilds of a mode change.
+    ::Window helper = 0;
+
+    // Screen size, refreshed by our own mode changes and the server's notices.
+    uint32_t screen_width = 0, screen_height = 0;
+
+    bool has_xrandr = false;
+    int xrandr_event_base = 0;
+    bool has_touch = false;  // XInput 2.2 touch events selectable
+    int xi_opcode = 0;
+
+    // Formats handed out by the choose functions: the id is the index.
+    std::vector<GLXFBConfig> formats;
+
+    // The window and its drawable; all zero while there is none.
+    ::Window window = 0;
+    GLXWindow glx_window = 0;
+    GLXContext main_context = nullptr;
+    Colormap colormap = 0;
+    GLXFBConfig window_format = nullptr;
+    uint32_t client_width = 0, client_height = 0;  // last size reported as WM_SIZE
+    bool fullscreen = false;
+
+    // Translated messages waiting for h_ws_message_next.
+    std::deque<HMessage> queue;
+
+    Atom wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0;
+    Atom net_wm_name = 0, net_wm_state = 0, net_wm_state_fullscreen = 0, utf8_string = 0;
+    Atom clipboard = 0, targets = 0, hatch_selection = 0;
+
+    // The last X error caught by the binding's handler (0 = none).
+    int last_error = 0;
+};
+
+HX11& h_x11();
+
+// Runs a server round trip and reports whether an X error arrived since the
+// last call (the error handler records instead of ending the process).
+bool h_x11_sync_failed();
+
+// Event translation (x11_events.cpp) for one X event; clipboard events go to
+// h_x11_clipboard_event first.
+void h_x11_translate(XEvent* event);
+void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam);
+// Key translation (x11_keys.cpp): the Win32 virtual key code of a key event
+// (state_keysym as XLookupString found it), 0 for keys without one.
+uint32_t h_x11_virtual_key(XKeyEvent* event, KeySym state_keysym);
+
+// XInput2 touch (x11_touch.cpp).
+void h_x11_touch_init();
+void h_x11_touch_select(::Window window);
+bool h_x11_touch_event(XEvent* event);
+
+// Clipboard (x11_clipboard.cpp): true when the event was the clipboard's.
+bool h_x11_clipboard_event(XEvent* event);
+// The platform's Latin-1 text and UTF-8 ('?' for characters beyond Latin-1).
+std::string h_x11_latin1_to_utf8(const char* text);
+std::string h_x11_utf8_to_latin1(const std::string& text);
+// Gives up ownership so that readers see no owner instead of a silent one.
+void h_x11_clipboard_release();
+
+// Display modes (x11_modes.cpp).
+void h_x11_modes_init();
+bool h_x11_modes_event(XEvent* event);
