@@ -1,0 +1,307 @@
+// Reading fields: the refill rule, the typed header check with its
+// diagnostics, big-endian values and the string reader's refill loop.
+#include <cstring>
+
+#include "p_internal.h"
+
+namespace {
+
+const char *text_or_empty(const char *text) {
+    return text ? text : "";
+}
+
+bool readable(const ParcelStream *s) {
+    return s && s->read_buffer && !s->failed;
+}
+
+// Refill once when the position nears the end of the nominal buffer.
+void refill_rule(ParcelStream *s, uint size) {
+    if (s->read_pos + 64 + size >= p_kind_buffer_size(s->kind))
+        p_refill(s, 0);
+}
+
+// TRUE when count bytes from read_pos are in the buffer, refilling as long as
+// bytes arrive (a socket waits up to the stream's timeout for each refill).
+bool have(ParcelStream *s, uint count) {
+    while (s->read_fill - s->read_pos < count) {
+        if (!p_refill(s, s->receive_timeout))
+            return false;
+    }
+    return true;
+}
+
+void report_missing(ParcelStream *s, uint count, uint line, const char *file) {
+    if (s->failed)
+        return;
+    printf("PARCEL Error: Trying to read data that isnt there in file %s on line %u %u %u\n", text_or_empty(file), line,
+           s->read_pos + count, s->read_fill);
+    p_fail(s);
+}
+
+void dump_buffer(const ParcelStream *s) {
+    for (uint i = 0; i < s->read_fill; i++) {
+        char c[2] = {static_cast<char>(s->read_buffer[i]), 0};
+        printf(i == s->read_pos ? "Buffer [%u] = %s (%u)-\n" : "Buffer [%u] = %s (%u)\n", i, c,
+               static_cast<uint>(s->read_buffer[i]));
+    }
+}
+
+// Reads and checks the header of a typed field. A scalar or string must have
+// length 1 (exact), a vector at most max_length. Fails the stream otherwise.
+bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint max_length, uint *length, uint line,
+                 const char *file) {
+    if (!have(s, 5)) {
+        report_missing(s, 5, line, file);
+        return false;
+    }
+    // The name ends with a zero within PARCEL_NAME_MAX + 1 bytes.
+    uint n = 0;
+    bool ended = false;
+    while (n <= PARCEL_NAME_MAX) {
+        if (!have(s, 5 + n + 1)) {
+            report_missing(s, 5 + n + 1, line, file);
+            return false;
+        }
+        if (s->read_buffer[s->read_pos + 5 + n] == 0) {
+            ended = true;
+            break;
+        }
+        n++;
+    }
+    const uint8_t *h = s->read_buffer + s->read_pos;
+    uint tag = h[0];
+    uint stored_length = (uint(h[1]) << 24) | (uint(h[2]) << 16) | (uint(h[3]) << 8) | uint(h[4]);
+    char read_name[PARCEL_NAME_MAX + 1];
+    uint copied = n < PARCEL_NAME_MAX ? n : PARCEL_NAME_MAX;
+    memcpy(read_name, h + 5, copied);
+    read_name[copied] = 0;
+    name = text_or_empty(name);
+    uint header_start = s->read_pos;
+    uint name_pos = header_start + 5;
+    if (!ended || tag != type || strncmp(read_name, name, PARCEL_NAME_MAX) != 0 ||
+        strnlen(name, PARCEL_NAME_MAX) != copied) {
+        s->read_pos = name_pos;
+        printf("PARCEL read error on line %u in file: %s (%u)\n", line, text_or_empty(file), name_pos);
+        printf("-Reading %s -> -%s-\n", parcel_type_name(tag), read_name);
+        printf("-Expecting %s -> -%s-\n", parcel_type_name(type), name);
+        dump_buffer(s);
+        p_fail(s);
+        return false;
+    }
+    if (exact ? stored_length != max_length : stored_length > max_length) {
+        s->read_pos = name_pos;
+        printf("PARCEL read error on line %u in file: %s\n", line, text_or_empty(file));
+        for (uint i = header_start; i < header_start + 22 && i < s->read_fill; i++)
+            printf(" %u ", static_cast<uint>(s->read_buffer[i]));
+        printf("\n");
+        printf("-Reading %s with a vector length of %u %u\n", name, stored_length, s->read_pos);
+        printf("-Expecting a length of %u\n", max_length);
+        p_fail(s);
+        return false;
+    }
+    s->read_pos = name_pos + n + 1;
+    *length = stored_length;
+    return true;
+}
+
+// One big-endian value. Untyped streams do not detect the end of the data:
+// bytes that are not there read as zero.
+uint64_t read_value(ParcelStream *s, uint size, uint line, const char *file) {
+    uint count = size;
+    if (!have(s, size)) {
+        if (s->typed || s->failed) {
+            report_missing(s, size, line, file);
+            return 0;
+        }
+        count = s->read_fill - s->read_pos;
+    }
+    uint64_t bits = 0;
+    const uint8_t *p = s->read_buffer + s->read_pos;
+    for (uint i = 0; i < size; i++)
+        bits = (bits << 8) | (i < count ? p[i] : 0u);
+    s->read_pos += count;
+    return bits;
+}
+
+uint64_t unpack_scalar(ParcelStream *s, uint type, const char *name, uint line, const char *file) {
+    if (!readable(s))
+        return 0;
+    uint size = p_type_size(type);
+    refill_rule(s, size);
+    uint length;
+    if (s->typed && !read_header(s, type, name, true, 1, &length, line, file))
+        return 0;
+    return read_value(s, size, line, file);
+}
+
+// The string reader's own refill loop: the mark keeps the string's start in
+// the buffer while it is refilled and grown.
+bool read_string_body(ParcelStream *s, char *destination, uint size) {
+    if (size > 0)
+        destination[0] = 0;
+    bool own_mark = s->mark < 0;
+    if (own_mark)
+        s->mark = static_cast<int32_t>(s->read_pos);
+    uint searched = 0;  // bytes after read_pos known to hold no zero
+    const uint8_t *end;
+    for (;;) {
+        const uint8_t *from = s->read_buffer + s->read_pos;
+        end = static_cast<const uint8_t *>(memchr(from + searched, 0, s->read_fill - s->read_pos - searched));
+        if (end)
+            break;
+        searched = s->read_fill - s->read_pos;
+        if (!p_refill(s, s->receive_timeout)) {
+            if (own_mark)
+                s->mark = -1;
+            return false;
+        }
+    }
+    uint length = static_cast<uint>(end - (s->read_buffer + s->read_pos));
+    if (size > 0) {
+        uint copied = length < size - 1 ? length : size - 1;
+        memcpy(destination, s->read_buffer + s->read_pos, copied);
+        destination[copied] = 0;
+    }
+    s->read_pos += length + 1;
+    if (own_mark)
+        s->mark = -1;
+    return true;
+}
+
+void store_native(void *values, uint index, uint64_t bits, uint size) {
+    uint8_t *p = static_cast<uint8_t *>(values) + static_cast<size_t>(index) * size;
+    uint8_t b8 = static_cast<uint8_t>(bits);
+    uint16_t b16 = static_cast<uint16_t>(bits);
+    uint32_t b32 = static_cast<uint32_t>(bits);
+    switch (size) {
+    case 1:
+        memcpy(p, &b8, 1);
+        break;
+    case 2:
+        memcpy(p, &b16, 2);
+        break;
+    case 4:
+        memcpy(p, &b32, 4);
+        break;
+    default:
+        memcpy(p, &bits, 8);
+        break;
+    }
+}
+
+uint unpack_vector(ParcelStream *s, uint type, const char *name, void *values, uint capacity, uint line,
+                   const char *file) {
+    if (!readable(s) || (!values && capacity > 0))
+        return 0;
+    uint size = p_type_size(type);
+    refill_rule(s, size);
+    uint length = capacity;
+    if (s->typed && !read_header(s, type, name, false, capacity, &length, line, file))
+        return 0;
+    for (uint i = 0; i < length; i++) {
+        uint64_t bits = read_value(s, size, line, file);
+        if (s->failed)
+            return 0;
+        store_native(values, i, bits, size);
+    }
+    return length;
+}
+
+float real32_from(uint64_t bits) {
+    uint32_t b = static_cast<uint32_t>(bits);
+    float f;
+    memcpy(&f, &b, 4);
+    return f;
+}
+
+double real64_from(uint64_t bits) {
+    double d;
+    memcpy(&d, &bits, 8);
+    return d;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint8_t parcel_unpack_uint8(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<uint8_t>(unpack_scalar(stream, P_TYPE_UINT8, name, line, file));
+}
+int8_t parcel_unpack_int8(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<int8_t>(unpack_scalar(stream, P_TYPE_INT8, name, line, file));
+}
+uint16_t parcel_unpack_uint16(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<uint16_t>(unpack_scalar(stream, P_TYPE_UINT16, name, line, file));
+}
+int16_t parcel_unpack_int16(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<int16_t>(unpack_scalar(stream, P_TYPE_INT16, name, line, file));
+}
+uint parcel_unpack_uint32(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<uint>(unpack_scalar(stream, P_TYPE_UINT32, name, line, file));
+}
+int32_t parcel_unpack_int32(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<int32_t>(unpack_scalar(stream, P_TYPE_INT32, name, line, file));
+}
+uint64_t parcel_unpack_uint64(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return unpack_scalar(stream, P_TYPE_UINT64, name, line, file);
+}
+int64_t parcel_unpack_int64(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return static_cast<int64_t>(unpack_scalar(stream, P_TYPE_INT64, name, line, file));
+}
+float parcel_unpack_real32(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return real32_from(unpack_scalar(stream, P_TYPE_REAL32, name, line, file));
+}
+double parcel_unpack_real64(ParcelStream *stream, const char *name, uint line, const char *file) {
+    return real64_from(unpack_scalar(stream, P_TYPE_REAL64, name, line, file));
+}
+
+boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name, uint line,
+                             const char *file) {
+    if (!destination)
+        size = 0;
+    if (size > 0)
+        destination[0] = 0;
+    if (!readable(stream))
+        return FALSE;
+    refill_rule(stream, 1);
+    uint length;
+    if (stream->typed && !read_header(stream, P_TYPE_STRING, name, true, 1, &length, line, file))
+        return FALSE;
+    return read_string_body(stream, destination, size) ? TRUE : FALSE;
+}
+
+#define PARCEL_UNPACK_VECTOR(suffix, ctype, tag)                                                                  \
+    uint parcel_unpack_##suffix##_vector(ParcelStream *stream, const char *name, ctype *values, uint capacity,     \
+                                         uint line, const char *file) {                                           \
+        return unpack_vector(stream, tag, name, values, capacity, line, file);                                    \
+    }
+PARCEL_UNPACK_VECTOR(uint8, uint8_t, P_TYPE_UINT8_VECTOR)
+PARCEL_UNPACK_VECTOR(int8, int8_t, P_TYPE_INT8_VECTOR)
+PARCEL_UNPACK_VECTOR(uint16, uint16_t, P_TYPE_UINT16_VECTOR)
+PARCEL_UNPACK_VECTOR(int16, int16_t, P_TYPE_INT16_VECTOR)
+PARCEL_UNPACK_VECTOR(uint32, uint, P_TYPE_UINT32_VECTOR)
+PARCEL_UNPACK_VECTOR(int32, int32_t, P_TYPE_INT32_VECTOR)
+PARCEL_UNPACK_VECTOR(uint64, uint64_t, P_TYPE_UINT64_VECTOR)
+PARCEL_UNPACK_VECTOR(int64, int64_t, P_TYPE_INT64_VECTOR)
+PARCEL_UNPACK_VECTOR(real32, float, P_TYPE_REAL32_VECTOR)
+PARCEL_UNPACK_VECTOR(real64, double, P_TYPE_REAL64_VECTOR)
+#undef PARCEL_UNPACK_VECTOR
+
+uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint capacity, uint size, const char *name,
+                                 uint line, const char *file) {
+    if (!destinations)
+        size = 0;
+    if (!readable(stream))
+        return 0;
+    refill_rule(stream, 1);
+    uint length = capacity;
+    if (stream->typed && !read_header(stream, P_TYPE_STRING_VECTOR, name, false, capacity, &length, line, file))
+        return 0;
+    for (uint i = 0; i < length; i++) {
+        if (!read_string_body(stream, size ? destinations + static_cast<size_t>(i) * size : nullptr, size))
+            return i;
+    }
+    return length;
+}
+
+}  // extern "C"
