@@ -287,7 +287,124 @@ void *hatch_plugin_windows_window_handle_get(void);
 
 /* ---- Audio interface ------------------------------------------------------------- */
 
+/* The platform makes no sound: every call is fanned out to the audio units
+ * that plug-ins create, and units without the callback are skipped. With no
+ * unit every call succeeds and nothing is heard. The meaning of the values
+ * passed through (floats, words, channel descriptions) is the units' affair;
+ * they arrive unchanged and in order. Ids are the ones these functions handed
+ * out; an id never handed out (such as the -1 of an untracked play) does
+ * nothing. */
+
+/* Audio unit ids: HATCH_AUDIO_UNIT_BASE + index, in creation order. */
+#define HATCH_AUDIO_UNIT_BASE 11382600
+
+/* Unit callbacks, one slot each. Handles are the unit's own numbers. */
+typedef uint (*HAudioSoundCreateCallback)(uint type, uint channels, uint length, uint rate, void *data,
+                                          const char *name);
+typedef void (*HAudioSoundDestroyCallback)(uint sound);
+typedef uint (*HAudioSoundPlayCallback)(uint sound, float *position, float *vector, float float_a,
+                                        float float_b, uint word_a, uint word_b, boolean untracked);
+typedef boolean (*HAudioSoundIsPlayingCallback)(uint playing);
+typedef void (*HAudioSoundSetCallback)(uint playing, float *position, float *vector, float float_a,
+                                       float float_b, uint word_a, uint word_b);
+typedef void (*HAudioSoundStopCallback)(uint playing);
+typedef uint (*HAudioStreamCreateCallback)(uint word_a, uint word_b, uint word_c, float float_a, uint word_d);
+typedef void (*HAudioStreamDestroyCallback)(uint stream);
+typedef void (*HAudioStreamFeedCallback)(uint stream, uint word_a, uint word_b, uint word_c, uint word_d);
+typedef uint (*HAudioStreamBufferLeftCallback)(uint stream);
+typedef void (*HAudioStreamSetCallback)(uint stream, uint word_a, uint word_b, float float_a, uint word_c);
+typedef void (*HAudioListenerCallback)(uint word_a, uint word_b, uint word_c, uint word_d, float float_a,
+                                       float float_b);
+/* buffer already points at the channel's first sample. */
+typedef uint (*HAudioReadCallback)(void *buffer, uint type, uint channel, uint length);
+
+/* Application side. Sound id: each unit's sound handle is kept. */
+uint hatch_audio_sound_create(uint type, uint channels, uint length, uint rate, void *data, const char *name);
+/* position and vector are float[3]. Returns a playing id, or -1 when untracked
+ * (the units still play it, but it cannot be changed or stopped). */
+uint hatch_audio_sound_play(uint sound, float *position, float *vector, float float_a, float float_b,
+                            uint word_a, uint word_b, boolean untracked);
+void hatch_audio_sound_set(uint playing, float *position, float *vector, float float_a, float float_b,
+                           uint word_a, uint word_b);
+boolean hatch_audio_sound_is_playing(uint playing);  /* TRUE when any unit says so */
+void hatch_audio_sound_stop(uint playing);           /* the id is free for the next play */
+uint hatch_audio_stream_create(uint word_a, uint word_b, uint word_c, float float_a, uint word_d);
+void hatch_audio_stream_destroy(uint stream);
+void hatch_audio_stream_feed(uint stream, uint word_a, uint word_b, uint word_c, uint word_d);
+uint hatch_audio_stream_buffer_left(uint stream);    /* smallest over the units; 4294967295 with none */
+void hatch_audio_stream_set(uint stream, uint word_a, uint word_b, float float_a, uint word_c);
+void hatch_audio_listener(uint word_a, uint word_b, uint word_c, uint word_d, float float_a, float float_b);
+void hatch_audio_master_volume_set(float volume);    /* stored only; 0.5 after hatch_init */
+float hatch_audio_master_volume_get(void);
+/* Capture units are the units with read channels, numbered from 0 in unit order. */
+uint hatch_audio_read_units(void);
+uint hatch_audio_read_channels_availables(uint capture_unit);  /* 0 when there is no such unit */
+/* Reads one channel of interleaved samples of type 0 (8-bit), 1 (16-bit), 2 or
+ * 3 (32-bit) into buffer. Returns the unit's result; 0 for another type or
+ * when there is no such capture unit. */
+uint hatch_audio_read(uint capture_unit, void *buffer, uint type, uint channel, uint length);
+
+/* Plug-in side (entries of the function table). Units must be created before
+ * the application makes its first sound or stream (that is, while plug-ins
+ * load). A setter given an id that is not a created unit prints its message
+ * and stores nothing. */
+uint hatch_plugin_audio_unit_create(void);
+void hatch_plugin_callback_set_audio_sound_create(uint unit_id, HAudioSoundCreateCallback func);
+void hatch_plugin_callback_set_audio_sound_destroy(uint unit_id, HAudioSoundDestroyCallback func);
+void hatch_plugin_callback_set_audio_sound_play(uint unit_id, HAudioSoundPlayCallback func);
+void hatch_plugin_callback_set_audio_sound_is_playing(uint unit_id, HAudioSoundIsPlayingCallback func);
+void hatch_plugin_callback_set_audio_sound_set(uint unit_id, HAudioSoundSetCallback func);
+void hatch_plugin_callback_set_audio_sound_stop(uint unit_id, HAudioSoundStopCallback func);
+void hatch_plugin_callback_set_audio_stream_create(uint unit_id, HAudioStreamCreateCallback func);
+void hatch_plugin_callback_set_audio_stream_destroy(uint unit_id, HAudioStreamDestroyCallback func);
+void hatch_plugin_callback_set_audio_stream_feed(uint unit_id, HAudioStreamFeedCallback func);
+void hatch_plugin_callback_set_audio_stream_buffer_left(uint unit_id, HAudioStreamBufferLeftCallback func);
+void hatch_plugin_callback_set_audio_stream_set(uint unit_id, HAudioStreamSetCallback func);
+void hatch_plugin_callback_set_audio_listener(uint unit_id, HAudioListenerCallback func);
+/* Makes the unit a capture unit when channel_count is not 0; the channel
+ * descriptions (channel_count x 3 values) are copied. */
+void hatch_plugin_callback_set_audio_read(uint unit_id, HAudioReadCallback func, uint channel_count,
+                                          const uint *channel_descriptions);
+float hatch_plugin_audio_master_volume_get(void);
+
+
 /* ---- Settings registry ------------------------------------------------------------ */
+
+/* Plug-in settings, one process-wide list; a setting's id is its index (ids
+ * move down by one when the platform removes its "Post Plugin" placeholder
+ * after loading). The registry only stores values, and the access functions
+ * neither test the id (pass ids below hatch_settings_count) nor the type:
+ * every kind reads and writes the same sixteen value words. */
+#define HATCH_SETTING_TOGGLE 0  /* byte 0 of word 0 */
+#define HATCH_SETTING_SELECT 1  /* word 0 selected option, word 1 option count */
+
+/* Plug-in table only. Copies name (at most 63 characters) and, for a select,
+ * every option name. Values start at zero. Returns the new id. */
+uint hatch_settings_create(uint type, const char *name, uint option_count, const char **option_names);
+uint hatch_settings_count(void);
+uint hatch_settings_type(uint id);
+const char *hatch_settings_name(uint id);
+boolean hatch_settings_toggle_get(uint id);
+void hatch_settings_toggle_set(uint id, boolean toggle);
+uint hatch_settings_select_get(uint id);
+void hatch_settings_select_set(uint id, uint select);  /* no range check */
+uint hatch_settings_select_count_get(uint id);
+const char *hatch_settings_select_name_get(uint id, uint option);
+int hatch_settings_number_int_get(uint id);            /* word 0, shared with select */
+void hatch_settings_number_int_set(uint id, int number);
+float hatch_settings_number_float_get(uint id);        /* word 0 as float */
+void hatch_settings_number_float_set(uint id, float number);
+float hatch_settings_slider_get(uint id);              /* same word as number float */
+void hatch_settings_slider_set(uint id, float slider);
+void hatch_settings_2d_get(uint id, float *a, float *b);
+void hatch_settings_2d_set(uint id, float a, float b);
+void hatch_settings_3d_get(uint id, float *a, float *b, float *c);
+void hatch_settings_3d_set(uint id, float a, float b, float c);
+void hatch_settings_color_get(uint id, float *red, float *green, float *blue);  /* same words as 3D */
+void hatch_settings_color_set(uint id, float red, float green, float blue);
+void hatch_settings_4x4_matrix_get(uint id, float *matrix);        /* copies 16 floats out */
+void hatch_settings_4x4_matrix_set(uint id, const float *matrix);  /* copies 16 floats in */
+
 
 /* ---- File requesters and clipboard ------------------------------------------------- */
 
