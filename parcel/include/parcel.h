@@ -116,7 +116,8 @@ boolean parcel_stream_refill(ParcelStream *stream);
 boolean parcel_stream_failed(const ParcelStream *stream);
 
 /* Flushes (unless the stream failed), ends the debug copy, closes the file or
- * socket and releases the stream. TRUE when the stream never failed. */
+ * socket and releases the stream. TRUE when the stream never failed and a
+ * network stream is still connected, so everything packed went out. */
 boolean parcel_free(ParcelStream *stream);
 
 /* ---- Network streams (IPv4 and IPv6) --------------------------------------- */

@@ -26,6 +26,14 @@ void write_to_file(ParcelStream *s) {
     s->write_length = 0;
 }
 
+// The stream's own buffer is the one buffer between the fields and the file.
+FILE *open_unbuffered(const char *path, const char *mode) {
+    FILE *f = path ? fopen(path, mode) : nullptr;
+    if (f)
+        setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
 }  // namespace
 
 const char *parcel_type_name(uint type) {
@@ -166,12 +174,12 @@ ParcelStream *p_file_read_stream(FILE *file) {
 extern "C" {
 
 ParcelStream *parcel_file_read_open(const char *path) {
-    FILE *f = path ? fopen(path, "rb") : nullptr;
+    FILE *f = open_unbuffered(path, "rb");
     return f ? p_file_read_stream(f) : nullptr;
 }
 
 ParcelStream *parcel_file_write_open(const char *path) {
-    FILE *f = path ? fopen(path, "wb") : nullptr;
+    FILE *f = open_unbuffered(path, "wb");
     if (!f)
         return nullptr;
     ParcelStream *s = p_stream_create(PARCEL_KIND_FILE_WRITE, -1, f);
@@ -241,7 +249,9 @@ boolean parcel_free(ParcelStream *stream) {
     }
     if (stream->socket >= 0)
         p_socket_close(stream->socket);
-    boolean ok = stream->failed ? FALSE : TRUE;
+    // A dead socket lost what was packed for it: that is not a success either.
+    bool lost = stream->kind <= PARCEL_KIND_DATAGRAM && !stream->connected;
+    boolean ok = stream->failed || lost ? FALSE : TRUE;
     free(stream->read_buffer);
     free(stream->write_buffer);
     free(stream);
