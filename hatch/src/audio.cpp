@@ -141,37 +141,31 @@ extern "C" uint hatch_plugin_audio_unit_create(void) {
     return HATCH_AUDIO_UNIT_BASE + h_unit_count++;
 }
 
-#define H_AUDIO_CALLBACK_SETTER(setter, type, slot, message_name)   \
-    extern "C" void setter(uint unit_id, type func) {               \
-        if (HAudioUnit* unit = h_unit_for_setter(unit_id, message_name)) \
-            unit->slot = func;                                      \
+// Each setter's message names the setter (the is-playing one excepted).
+#define H_AUDIO_CALLBACK_SETTER_NAMED(setter, type, slot, message_name)   \
+    extern "C" void setter(uint unit_id, type func) {                     \
+        if (HAudioUnit* unit = h_unit_for_setter(unit_id, message_name))  \
+            unit->slot = func;                                            \
     }
+#define H_AUDIO_CALLBACK_SETTER(slot, type) \
+    H_AUDIO_CALLBACK_SETTER_NAMED(hatch_plugin_callback_set_audio_##slot, type, slot, \
+                                  "hatch_plugin_callback_set_audio_" #slot)
 
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_create, HAudioSoundCreateCallback, sound_create,
-                        "hatch_plugin_callback_set_audio_sound_create")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_destroy, HAudioSoundDestroyCallback, sound_destroy,
-                        "hatch_plugin_callback_set_audio_sound_destroy")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_play, HAudioSoundPlayCallback, sound_play,
-                        "hatch_plugin_callback_set_audio_sound_play")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_is_playing, HAudioSoundIsPlayingCallback,
-                        sound_is_playing, "hatch_plugin_callback_set_is_playing_set")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_set, HAudioSoundSetCallback, sound_set,
-                        "hatch_plugin_callback_set_audio_sound_set")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_sound_stop, HAudioSoundStopCallback, sound_stop,
-                        "hatch_plugin_callback_set_audio_sound_stop")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_stream_create, HAudioStreamCreateCallback, stream_create,
-                        "hatch_plugin_callback_set_audio_stream_create")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_stream_destroy, HAudioStreamDestroyCallback,
-                        stream_destroy, "hatch_plugin_callback_set_audio_stream_destroy")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_stream_feed, HAudioStreamFeedCallback, stream_feed,
-                        "hatch_plugin_callback_set_audio_stream_feed")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_stream_buffer_left, HAudioStreamBufferLeftCallback,
-                        stream_buffer_left, "hatch_plugin_callback_set_audio_stream_buffer_left")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_stream_set, HAudioStreamSetCallback, stream_set,
-                        "hatch_plugin_callback_set_audio_stream_set")
-H_AUDIO_CALLBACK_SETTER(hatch_plugin_callback_set_audio_listener, HAudioListenerCallback, listener,
-                        "hatch_plugin_callback_set_audio_listener")
+H_AUDIO_CALLBACK_SETTER(sound_create, HAudioSoundCreateCallback)
+H_AUDIO_CALLBACK_SETTER(sound_destroy, HAudioSoundDestroyCallback)
+H_AUDIO_CALLBACK_SETTER(sound_play, HAudioSoundPlayCallback)
+H_AUDIO_CALLBACK_SETTER_NAMED(hatch_plugin_callback_set_audio_sound_is_playing, HAudioSoundIsPlayingCallback,
+                              sound_is_playing, "hatch_plugin_callback_set_is_playing_set")
+H_AUDIO_CALLBACK_SETTER(sound_set, HAudioSoundSetCallback)
+H_AUDIO_CALLBACK_SETTER(sound_stop, HAudioSoundStopCallback)
+H_AUDIO_CALLBACK_SETTER(stream_create, HAudioStreamCreateCallback)
+H_AUDIO_CALLBACK_SETTER(stream_destroy, HAudioStreamDestroyCallback)
+H_AUDIO_CALLBACK_SETTER(stream_feed, HAudioStreamFeedCallback)
+H_AUDIO_CALLBACK_SETTER(stream_buffer_left, HAudioStreamBufferLeftCallback)
+H_AUDIO_CALLBACK_SETTER(stream_set, HAudioStreamSetCallback)
+H_AUDIO_CALLBACK_SETTER(listener, HAudioListenerCallback)
 
+#undef H_AUDIO_CALLBACK_SETTER_NAMED
 #undef H_AUDIO_CALLBACK_SETTER
 
 extern "C" void hatch_plugin_callback_set_audio_read(uint unit_id, HAudioReadCallback func, uint channel_count,
