@@ -1,0 +1,166 @@
+/* quiver: the immediate-mode UI toolkit. Every widget, text, panel and 3D
+ * handle is one call made in every pass of the frame: it draws and registers
+ * its screen elements in the draw pass and reacts to the pointers in the
+ * event pass. Runs on the thread that owns the window and the GL context.
+ * Compiles as C99 and as C++. */
+#ifndef QUIVER_H
+#define QUIVER_H
+
+#include "ambit.h"
+#include "hatch.h"
+#include "opal.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Elements and pointer hit-testing ---------------------------------------- */
+
+/* Widgets register the screen shapes that stand for them while drawing; in
+ * the next event pass every pointer is resolved, once, to the element under
+ * it. Registered later wins ties; a quad hides what was registered before it.
+ * Positions are projected through the current OMatrix into pointer space:
+ * x from -1 to +1 across the view, y on the same scale, positive upwards. */
+
+typedef enum {
+    QUIVER_ELEMENT_POINT = 0,     /* geometry: P (x, y, depth) */
+    QUIVER_ELEMENT_LINE = 1,      /* P, Q */
+    QUIVER_ELEMENT_TRIANGLE = 2,  /* P, Q, R, then the centre in the fourth slot */
+    QUIVER_ELEMENT_QUAD = 3,      /* P, Q, R, S, then the centre in the fifth slot */
+    QUIVER_ELEMENT_SURFACE = 4    /* the 16 floats of a model-view matrix */
+} QElementKind;
+
+typedef struct {
+    uint kind;          /* QElementKind */
+    float geometry[16]; /* projected corners as (x, y, depth) triples, or a matrix */
+    void *id;           /* the caller's id, never dereferenced */
+    uint part;          /* which handle of the widget */
+} QElement;
+
+/* Where a user's (gamepad) focus is: the element's representative point. */
+typedef struct {
+    float pos[3];    /* x, y in pointer space, depth */
+    float smooth[2]; /* shown x, y, eased toward pos by the navigation cursor */
+    float spare;
+    void *id;
+    uint part;
+} QUserFocus;
+
+#define QUIVER_ELEMENT_USERS 256   /* user focus records */
+#define QUIVER_ELEMENT_POINTERS 256 /* pointer results */
+
+/* One-time set-up (later calls do nothing). Call before the first frame. */
+void quiver_element_init(void);
+
+/* Projects pos (float[3]) through the top of the current OMatrix and its
+ * unproject values into out (float[3]: pointer-space x, y and view depth).
+ * Points behind the eye are not rejected. */
+void quiver_element_project(const float *pos, float *out);
+
+/* Registration, made in the draw pass. A null id registers nothing. The
+ * first registration of a new frame_number starts a new list. */
+void quiver_element_add_point(HInputState *input, void *id, uint part, const float *pos);
+void quiver_element_add_line(HInputState *input, void *id, uint part, const float *a,
+                             const float *b);
+/* Part 0. First removes every point registered earlier whose projection lies
+ * inside the quad: a panel hides what is behind it. */
+void quiver_element_add_quad(HInputState *input, void *id, const float *a, const float *b,
+                             const float *c, const float *d);
+/* Records the current model-view matrix under id (part 0), so pointers can be
+ * mapped onto that plane with quiver_element_surface_project. */
+void quiver_element_add_surface(HInputState *input, void *id);
+
+/* Maps the view-space ray (x, y, -1) onto the plane of the first surface
+ * registered with id; out (float[2]) gets the hit in the surface's own units.
+ * FALSE when no surface has that id. */
+boolean quiver_element_surface_project(void *id, float x, float y, float *out);
+
+/* In an event pass, resolves every pointer below pointer_count once per
+ * frame; later calls in the same frame do nothing. */
+void quiver_element_resolve(HInputState *input);
+
+/* The id (and in *part, which may be null, the part) of the element under
+ * pointer index; null when it is over nothing or the index is not in use.
+ * Resolves first when needed. */
+void *quiver_element_pointer_id(HInputState *input, uint pointer, uint *part);
+
+/* Points a user's focus at an element of the given kind and geometry,
+ * taking its representative point. Users at or above 256 are ignored. */
+void quiver_element_user_focus_set(uint user, void *id, uint part, uint kind,
+                                   const float *geometry);
+/* A user's focus record; null for users at or above 256. */
+QUserFocus *quiver_element_user_focus_get(uint user);
+
+/* The forced element: widgets treat a set flag as an activation of the
+ * element with this id. Nothing in the toolkit core sets it; it starts as
+ * (null, FALSE). */
+void *quiver_element_forced_id_get(void);
+boolean quiver_element_forced_get(void);
+
+/* The elements registered so far (the list of the latest draw pass). */
+const QElement *quiver_element_list_get(uint *count);
+
+/* ---- Background surfaces and lights ------------------------------------------ */
+
+/* ---- 3D icons ------------------------------------------------------------------ */
+
+/* ---- Font and text drawing ------------------------------------------------------ */
+
+/* Text is drawn with one built-in vector font of filled triangles, in the
+ * current 3D space. Glyph units: a capital is one unit high. Character codes
+ * are unsigned bytes: 33-254 have glyphs (128-159 as in Windows code page
+ * 1252, 160-254 Latin-1); 0-32 and 255 have none and only advance. Spacing
+ * between two characters is kerned from four-band edge profiles. */
+
+#define QUIVER_T_SIZE 0.007f  /* default text size: scene units per glyph unit */
+#define QUIVER_T_SPACE 0.2f   /* default extra spacing between characters, glyph units */
+
+/* Fills the glyph index-list table; later calls do nothing. */
+void quiver_font_tables_init(void);
+/* Builds the font's vertex pool and the "color font" shader. Needs o_init and
+ * quiver_font_tables_init first; later calls do nothing. */
+void quiver_text_init(void);
+
+/* Draws text with its origin (left end of the baseline) at (x, y, 0) of the
+ * current matrix, size scene units per glyph unit, spacing glyph units added
+ * between characters, colour RGBA. At most length characters (compared as
+ * unsigned, so -1 means all). Returns the sum of the pair advances of the
+ * drawn characters (spacing not included) times size; a null or empty text
+ * draws nothing and returns 0. */
+float quiver_text_line_draw(float x, float y, float size, float spacing, const char *text,
+                            float red, float green, float blue, float alpha, uint length);
+/* The width the first length characters occupy: the pair advances of each
+ * character with the next (the terminating NUL included) plus spacing each,
+ * times size. Centre text by drawing it at x - width / 2. */
+float quiver_text_line_length(float size, float spacing, const char *text, uint length);
+/* The caret index (0 to the text's length) for position x, in scene units
+ * from the text origin. */
+uint quiver_text_line_hit(const char *text, float size, float spacing, float x);
+/* Advance in glyph units from character a to the character b after it: the
+ * largest right edge of a minus left edge of b over the four bands. */
+float quiver_text_pair_advance(uint8_t a, uint8_t b);
+
+/* ---- Translation table ---------------------------------------------------------- */
+
+/* Reads "quiver_language_translation.txt" from the working directory, if it
+ * exists. Each line "<id=N>text" gives the translation of the application
+ * string whose id is N; '$' in the text stands for a line feed; the first
+ * entry of an id wins; other lines are ignored. Call once at start-up.
+ *
+ * An application string's id is quiver_translation_id of its text: the
+ * 32-bit FNV-1a hash of its bytes (a line feed is hashed as a line feed).
+ * The tool quiver_translation_ids prints "<id=N>text" for each string it is
+ * given, which a translator copies into the file and edits after the '>'. */
+void quiver_translation_load(void);
+/* The translation of text, or text itself when there is none. */
+const char *quiver_translate(const char *text);
+/* The id under which text is looked up. */
+uint quiver_translation_id(const char *text);
+
+/* ---- Text editing widgets -------------------------------------------------------- */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

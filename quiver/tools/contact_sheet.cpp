@@ -1,0 +1,111 @@
+// Renders the toolkit's glyph set into one PNG so a person can look at it:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" quiver_contact_sheet [out.png]
+//
+// Every code from 32 to 255 gets a cell with its glyph and its number; a few
+// lines of sample text below show the kerning. Writes
+// "quiver_contact_sheet.png" when no path is given.
+#include "quiver.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "stb_image_write.h"
+#pragma GCC diagnostic pop
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint kWidth = 1200;
+constexpr uint kHeight = 1000;
+constexpr uint kColumns = 16;
+constexpr float kCell = kWidth / float(kColumns);  // 75 pixels
+constexpr float kGlyphSize = 36;                   // pixels per glyph unit
+constexpr float kLabelSize = 9;
+
+// Scene units are pixels from the bottom-left corner of the window.
+void pixel_matrix(OMatrix *m) {
+    float aspect = float(kHeight) / float(kWidth);
+    o_matrix_identity(m);
+    o_matrix_frustum(m, -1, 1, -aspect, aspect, 1, 100);
+    o_matrix_translate(m, -1, -aspect, -1);
+    o_matrix_scale(m, 2.0f / kWidth, 2.0f / kWidth, 1);
+}
+
+void draw_glyph_cells() {
+    for (uint code = 32; code < 256; code++) {
+        uint cell = code - 32, column = cell % kColumns, row = cell / kColumns;
+        float left = column * kCell, top = kHeight - row * 62.0f - 8;
+        char label[8], glyph[2] = {char(code), 0};
+        std::snprintf(label, sizeof(label), "%u", code);
+        quiver_text_line_draw(left + 4, top - kLabelSize, kLabelSize, QUIVER_T_SPACE, label, 0.5f, 0.6f, 0.8f, 1, -1);
+        quiver_text_line_draw(left + 22, top - 44, kGlyphSize, 0, glyph, 1, 1, 1, 1, -1);
+    }
+}
+
+void draw_samples() {
+    const char *lines[] = {
+        "The quick brown fox jumps over the lazy dog. 0123456789",
+        "AVATAR To Wa Ty LT \"quoted\" (x) [y] {z} 50% a+b=c #1 @home",
+        "\xC0\xE9\xEE\xF5\xFC \xC5ngstr\xF6m, gar\xE7on, na\xEFve, \xA9 \xB1\xB5 \x80 \x85 \x99",
+    };
+    float y = 112;
+    for (const char *line : lines) {
+        float width = quiver_text_line_length(24, QUIVER_T_SPACE, line, -1);
+        quiver_text_line_draw(kWidth * 0.5f - width * 0.5f, y, 24, QUIVER_T_SPACE, line, 1, 0.9f, 0.6f, 1, -1);
+        y -= 36;
+    }
+}
+
+bool write_png(const char *path) {
+    std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows run bottom-up, PNG rows top-down.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (uint row = 0; row < kHeight; row++)
+        std::copy_n(&pixels[(kHeight - 1 - row) * kWidth * 4], kWidth * 4, &flipped[row * kWidth * 4]);
+    for (uint i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    std::string temporary = std::string(path) + ".tmp";
+    if (stbi_write_png(temporary.c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4) == 0 ||
+        std::rename(temporary.c_str(), path) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const char *path = argc > 1 ? argv[1] : "quiver_contact_sheet.png";
+    // hatch_init redirects the standard streams; say where the sheet goes first.
+    std::printf("quiver_contact_sheet: writing %s\n", path);
+    std::fflush(stdout);
+    hatch_init(0, 0, nullptr, kWidth, kHeight, 0, FALSE, "quiver contact sheet");
+    o_init(hatch_gl_proc_address_get());
+    quiver_font_tables_init();
+    quiver_text_init();
+
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(0.08f, 0.08f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    OMatrix matrix;
+    pixel_matrix(&matrix);
+    OMatrix *previous = o_matrix_get();
+    o_matrix_set(&matrix);
+    draw_glyph_cells();
+    draw_samples();
+    o_matrix_set(previous);
+    glFinish();
+    if (!write_png(path)) {
+        std::fprintf(stderr, "quiver_contact_sheet: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
