@@ -47,11 +47,13 @@ const char *const vertex_color_vertex =
     "ModelViewProjectionMatrix * vec4(vertex, 1.0);}";
 const char *const vertex_color_fragment = "varying vec4 col;void main(){\tgl_FragColor = col;}";
 
+// GLSL has no mat4 x vec3 product, so the normal is taken as the xyz of the
+// product with a direction (w = 0): the same vector, and it compiles.
 const char *const reflect_vertex =
     "attribute vec4 vertex;attribute vec4 alpha;uniform vec4 color;uniform vec3 pos;uniform vec2 "
     "size;uniform vec2 pixel;uniform mat4 NormalMatrix;uniform mat4 ModelViewProjectionMatrix;"
     "varying vec4 col;varying vec3 normal;varying vec4 v;void main(){\tvec3 expand;\tvec3 vec;"
-    "\tcol = color * alpha;\tnormal = normalize(NormalMatrix * vec3(0.0, 0.0, -1.0));\tvec = pos "
+    "\tcol = color * alpha;\tnormal = normalize((NormalMatrix * vec4(0.0, 0.0, -1.0, 0.0)).xyz);\tvec = pos "
     "+ vec3(vertex.xy * size, 0.0);\texpand = vec3((ModelViewProjectionMatrix * vec4(vec, "
     "1.0)).zz * vertex.ba * pixel, 0);\tgl_Position = v = ModelViewProjectionMatrix * vec4(vec + "
     "expand, 1.0) + vec4(expand, 0);}";

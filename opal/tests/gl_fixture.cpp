@@ -1,0 +1,87 @@
+#include "gl_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace opal_test {
+
+const std::string &gl_start() {
+    static std::string init_output;
+    static bool started = false;
+    if (started) return init_output;
+    started = true;
+
+    char directory[] = "/tmp/opal_gl_test_XXXXXX";
+    if (mkdtemp(directory) == nullptr || chdir(directory) != 0) {
+        ADD_FAILURE() << "no temporary working directory";
+        return init_output;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = dup(STDOUT_FILENO);
+    const int saved_err = dup(STDERR_FILENO);
+
+    hatch_init(0, 0, nullptr, view_width, view_height, 0, FALSE, "opal test");
+    o_init(hatch_gl_proc_address_get());
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_out, STDOUT_FILENO);
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_out);
+    close(saved_err);
+
+    std::ifstream file("my_stdout.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    init_output = text.str();
+    return init_output;
+}
+
+Pixels::Pixels() : data_(static_cast<size_t>(view_width) * view_height) {
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, view_width, view_height, GL_RGBA, GL_UNSIGNED_BYTE, data_.data());
+}
+
+int Pixels::count(int x0, int y0, int x1, int y1, int r, int g, int b) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, view_height - 1); y++)
+        for (int x = std::max(x0, 0); x <= std::min(x1, view_width - 1); x++) {
+            const Rgba p = at(x, y);
+            if (std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40) n++;
+        }
+    return n;
+}
+
+int Pixels::count_lit(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, view_height - 1); y++)
+        for (int x = std::max(x0, 0); x <= std::min(x1, view_width - 1); x++) {
+            const Rgba p = at(x, y);
+            if (p.r > 20 || p.g > 20 || p.b > 20) n++;
+        }
+    return n;
+}
+
+void clear_view() {
+    glViewport(0, 0, view_width, view_height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void flat_view(OMatrix *m) {
+    // (-1, 1) x (-0.75, 0.75) at near 1 is 4:3 like the window.
+    o_matrix_identity(m);
+    o_matrix_frustum(m, -1, 1, -0.75f, 0.75f, 1, 100);
+    o_matrix_translate(m, 0, 0, -2);
+}
+
+}  // namespace opal_test

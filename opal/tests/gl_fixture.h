@@ -1,0 +1,68 @@
+// One real window and context per test process: hatch opens them in a fresh
+// working directory, o_init starts the renderer, and the standard streams are
+// handed back to the test runner afterwards.
+#pragma once
+
+#include "hatch.h"
+#include "o_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace opal_test {
+
+constexpr int view_width = 800;
+constexpr int view_height = 600;
+
+// Starts everything on first use; returns what o_init printed.
+const std::string &gl_start();
+
+struct Rgba {
+    unsigned char r, g, b, a;
+};
+
+// Back buffer after glFinish, bottom row first.
+class Pixels {
+  public:
+    Pixels();
+    Rgba at(int x, int y) const { return data_[static_cast<size_t>(y) * view_width + x]; }
+    // Pixels in the rectangle whose colour is close to (r, g, b) in 0..255.
+    int count(int x0, int y0, int x1, int y1, int r, int g, int b) const;
+    int count_lit(int x0, int y0, int x1, int y1) const;  // anything not black
+
+  private:
+    std::vector<Rgba> data_;
+};
+
+// Clears to black, sets the viewport over the whole window.
+void clear_view();
+
+// A view in which the object plane z = 0 lies 2 units in front of the eye and
+// spans x in -2..2, y in -1.5..1.5: a point (x, y, 0) lands on pixel column
+// 400 + 200 x, row 300 + 200 y.
+void flat_view(OMatrix *m);
+
+// Where a point of flat_view's plane lands.
+inline int column_of(float x) { return static_cast<int>(400 + 200 * x); }
+inline int row_of(float y) { return static_cast<int>(300 + 200 * y); }
+
+class GlTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        gl_start();
+        previous_ = o_matrix_get();
+        clear_view();
+    }
+    void TearDown() override {
+        o_primitive_line_flush();
+        o_matrix_set(previous_);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+  private:
+    OMatrix *previous_ = nullptr;
+};
+
+}  // namespace opal_test
