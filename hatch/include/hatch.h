@@ -408,6 +408,25 @@ void hatch_settings_4x4_matrix_set(uint id, const float *matrix);  /* copies 16 
 
 /* ---- File requesters and clipboard ------------------------------------------------- */
 
+/* File requesters: the desktop's open or save dialog runs on a thread of its
+ * own, so frames go on while it is open. Start one, then poll once per frame;
+ * the first non-null result is the confirmed path, a new allocation that the
+ * caller frees. A cancelled dialog never produces a result. The dialog
+ * program is $HATCH_REQUESTER when set (argument "open" or "save", the path
+ * on its standard output, a non-zero exit for cancel), else zenity, else
+ * kdialog. Paths hold at most 259 bytes. */
+void hatch_requester_save(void);
+void hatch_requester_load(void);
+char *hatch_requester_save_get(void);
+char *hatch_requester_load_get(void);  /* every '\\' of the path turned into '/' */
+
+/* The text clipboard (Latin-1 text). get returns a new allocation that the
+ * caller frees, or NULL when there is no text (no owner, only other data, or
+ * no answer in time); an empty text gives "". set keeps a copy and returns
+ * FALSE when the clipboard cannot be taken. */
+char *hatch_clipboard_get(void);
+boolean hatch_clipboard_set(const char *text);
+
 /* ---- Image warp and application draw ------------------------------------------------ */
 
 /* An image warp takes over the draw pass when the "Post Plugin" setting

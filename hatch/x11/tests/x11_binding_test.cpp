@@ -73,6 +73,7 @@ TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext)
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 0);
     h_ws_finish_and_swap();
+    EXPECT_TRUE(h_ws_swap_interval_set(1));  // listed among Mesa's client extensions
 
     void* shared = h_ws_context_create_shared();
     ASSERT_NE(shared, nullptr);

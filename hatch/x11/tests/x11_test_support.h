@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "private_x_server.h"
+#include "xtest_script.h"
 #include "x11_internal.h"
 
-#include <X11/extensions/XTest.h>
-
-#include <sstream>
 #include <string>
 
 // One private server per test program; the binding connects to it once.
@@ -34,28 +32,9 @@ private:
     PrivateXServer server_;
 };
 
-// "+Control_L +a -a -Control_L": press (+) and release (-) keys by keysym name;
-// "+b1 -b1" does the same for pointer buttons.
 inline void send_input(const std::string& script)
 {
-    Display* display = h_x11().display;
-    std::istringstream words(script);
-    std::string word;
-    while (words >> word) {
-        bool press = word[0] == '+';
-        std::string name = word.substr(1);
-        if (name.size() >= 2 && name[0] == 'b' && isdigit(static_cast<unsigned char>(name[1]))) {
-            XTestFakeButtonEvent(display, unsigned(std::stoi(name.substr(1))), press, CurrentTime);
-        } else {
-            KeySym keysym = XStringToKeysym(name.c_str());
-            KeyCode code = XKeysymToKeycode(display, keysym);
-            if (code == 0)
-                ADD_FAILURE() << "no key for " << name;
-            XTestFakeKeyEvent(display, code, press, CurrentTime);
-        }
-    }
-    // The server queues the events it made before it answers the sync.
-    XSync(display, False);
+    EXPECT_EQ(xtest_send(h_x11().display, script), "") << "no key for this word";
 }
 
 // The messages waiting now, one word each: "KD65" key down, "KU65" key up,
