@@ -4,7 +4,8 @@
 //
 // Every code from 32 to 255 gets a cell with its glyph and its number; a few
 // lines of sample text below show the kerning. Writes
-// "quiver_contact_sheet.png" when no path is given.
+// "quiver_contact_sheet.png" when no path is given. The platform's log files
+// go to a temporary directory, which is removed afterwards.
 #include "quiver.h"
 
 #pragma GCC diagnostic push
@@ -14,7 +15,11 @@
 #include "stb_image_write.h"
 #pragma GCC diagnostic pop
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +29,7 @@ constexpr uint kWidth = 1200;
 constexpr uint kHeight = 1000;
 constexpr uint kColumns = 16;
 constexpr float kCell = kWidth / float(kColumns);  // 75 pixels
-constexpr float kGlyphSize = 36;                   // pixels per glyph unit
+constexpr float kGlyphSize = 32;                   // pixels per glyph unit
 constexpr float kLabelSize = 9;
 
 // Scene units are pixels from the bottom-left corner of the window.
@@ -39,11 +44,11 @@ void pixel_matrix(OMatrix *m) {
 void draw_glyph_cells() {
     for (uint code = 32; code < 256; code++) {
         uint cell = code - 32, column = cell % kColumns, row = cell / kColumns;
-        float left = column * kCell, top = kHeight - row * 62.0f - 8;
+        float left = column * kCell, top = kHeight - row * 56.0f - 8;
         char label[8], glyph[2] = {char(code), 0};
         std::snprintf(label, sizeof(label), "%u", code);
         quiver_text_line_draw(left + 4, top - kLabelSize, kLabelSize, QUIVER_T_SPACE, label, 0.5f, 0.6f, 0.8f, 1, -1);
-        quiver_text_line_draw(left + 22, top - 44, kGlyphSize, 0, glyph, 1, 1, 1, 1, -1);
+        quiver_text_line_draw(left + 24, top - 42, kGlyphSize, 0, glyph, 1, 1, 1, 1, -1);
     }
 }
 
@@ -53,11 +58,11 @@ void draw_samples() {
         "AVATAR To Wa Ty LT \"quoted\" (x) [y] {z} 50% a+b=c #1 @home",
         "\xC0\xE9\xEE\xF5\xFC \xC5ngstr\xF6m, gar\xE7on, na\xEFve, \xA9 \xB1\xB5 \x80 \x85 \x99",
     };
-    float y = 112;
+    float y = 160;
     for (const char *line : lines) {
-        float width = quiver_text_line_length(24, QUIVER_T_SPACE, line, -1);
-        quiver_text_line_draw(kWidth * 0.5f - width * 0.5f, y, 24, QUIVER_T_SPACE, line, 1, 0.9f, 0.6f, 1, -1);
-        y -= 36;
+        float width = quiver_text_line_length(22, QUIVER_T_SPACE, line, -1);
+        quiver_text_line_draw(kWidth * 0.5f - width * 0.5f, y, 22, QUIVER_T_SPACE, line, 1, 0.9f, 0.6f, 1, -1);
+        y -= 44;
     }
 }
 
@@ -78,13 +83,38 @@ bool write_png(const char *path) {
     return true;
 }
 
+
+// The platform writes its logs into the working directory and loads plug-ins
+// from it: run in a fresh one.
+std::string enter_scratch_directory(const char *output, std::string *scratch) {
+    std::string path = output;
+    if (path.empty() || path[0] != '/') {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof(cwd)) == nullptr) return "";
+        path = std::string(cwd) + "/" + path;
+    }
+    char pattern[] = "/tmp/quiver_contact_sheet.XXXXXX";
+    if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) return "";
+    *scratch = pattern;
+    return path;
+}
+
+void leave_scratch_directory(const std::string &scratch) {
+    for (const char *name : {"my_stdout.txt", "my_stderr.txt"}) std::remove((scratch + "/" + name).c_str());
+    if (chdir("/") == 0) rmdir(scratch.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-    const char *path = argc > 1 ? argv[1] : "quiver_contact_sheet.png";
-    // hatch_init redirects the standard streams; say where the sheet goes first.
-    std::printf("quiver_contact_sheet: writing %s\n", path);
-    std::fflush(stdout);
+    std::string scratch;
+    std::string path = enter_scratch_directory(argc > 1 ? argv[1] : "quiver_contact_sheet.png", &scratch);
+    if (path.empty()) {
+        std::fprintf(stderr, "quiver_contact_sheet: cannot make a scratch directory\n");
+        return 1;
+    }
+    // hatch_init redirects the standard streams; keep the terminal for the result.
+    FILE *terminal = fdopen(dup(2), "w");
     hatch_init(0, 0, nullptr, kWidth, kHeight, 0, FALSE, "quiver contact sheet");
     o_init(hatch_gl_proc_address_get());
     quiver_font_tables_init();
@@ -103,9 +133,12 @@ int main(int argc, char **argv) {
     draw_samples();
     o_matrix_set(previous);
     glFinish();
-    if (!write_png(path)) {
-        std::fprintf(stderr, "quiver_contact_sheet: cannot write %s\n", path);
-        return 1;
+    bool written = write_png(path.c_str());
+    leave_scratch_directory(scratch);
+    if (terminal != nullptr) {
+        std::fprintf(terminal, written ? "quiver_contact_sheet: wrote %s\n" : "quiver_contact_sheet: cannot write %s\n",
+                     path.c_str());
+        std::fclose(terminal);
     }
-    return 0;
+    return written ? 0 : 1;
 }
