@@ -7,12 +7,6 @@
 #include <cstdlib>
 #include <vector>
 
-// Until the settings section of hatch.h lands: the registry's functions by
-// their symbol names, so this file compiles without their declarations.
-uint h_tmp_settings_create(uint type, const char* name, uint option_count,
-                           const char** option_names) __asm__("hatch_settings_create");
-uint h_tmp_settings_select_get(uint id) __asm__("hatch_settings_select_get");
-
 namespace {
 
 struct HImageWarpEntry {
@@ -39,7 +33,7 @@ void h_image_warp_list_clear() {
 }
 
 void h_post_plugin_setting_create() {
-    h_post_plugin_id = h_tmp_settings_create(0, "Post Plugin", 0, nullptr);
+    h_post_plugin_id = hatch_settings_create(0, "Post Plugin", 0, nullptr);
 }
 
 void h_post_plugin_setting_complete() {
@@ -60,7 +54,7 @@ void h_post_plugin_setting_complete() {
 bool h_image_warp_draw(HInputState* input) {
     if (h_warps_at_startup == 0)
         return false;
-    uint selected = h_tmp_settings_select_get(h_post_plugin_id);
+    uint selected = hatch_settings_select_get(h_post_plugin_id);
     if (selected >= h_warps_at_startup)
         return false;
     const HImageWarpEntry& warp = h_warp_list[selected];
