@@ -9,8 +9,6 @@
 
 namespace {
 
-const auto* g_environment = testing::AddGlobalTestEnvironment(new PrivateServerEnvironment);
-
 class X11Window : public testing::Test {
 protected:
     void SetUp() override

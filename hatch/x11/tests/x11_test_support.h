@@ -32,6 +32,10 @@ private:
     PrivateXServer server_;
 };
 
+// Registered once for the whole test program.
+inline const testing::Environment* const g_private_server =
+    testing::AddGlobalTestEnvironment(new PrivateServerEnvironment);
+
 inline void send_input(const std::string& script)
 {
     EXPECT_EQ(xtest_send(h_x11().display, script), "") << "no key for this word";
