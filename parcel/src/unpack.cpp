@@ -24,6 +24,10 @@ void refill_rule(ParcelStream *s, uint size) {
 // bytes arrive (a socket waits up to the stream's timeout for each refill).
 bool have(ParcelStream *s, uint count) {
     while (s->read_fill - s->read_pos < count) {
+        // A file that came to its end brings nothing more; not refilling keeps
+        // the positions that the diagnostics print.
+        if (s->kind == PARCEL_KIND_FILE_READ && feof(s->file))
+            return false;
         if (!p_refill(s, s->receive_timeout))
             return false;
     }

@@ -1,0 +1,175 @@
+// Sockets that fail: a dead peer, a peer that stops mid-field or sends
+// garbage, an overfilled datagram, connections that cannot be made.
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "parcel_test_support.h"
+
+namespace {
+
+void send_raw(int fd, const Bytes &bytes) {
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+}
+
+TEST(NetworkFailure, SendToADeadPeerKeepsTheBufferInBoundsAndMarksTheStream) {
+    TcpPair pair = tcp_pair("127.0.0.1");
+    ASSERT_TRUE(pair.client && pair.server);
+    parcel_free(pair.server);
+    ParcelStream *s = pair.client;
+    parcel_typed_set(s, TRUE);
+    const std::string text(100, 't');
+    for (int i = 0; i < 200 && s->connected; i++) {
+        parcel_pack_string(s, "text", text.c_str(), 1, "net");
+        parcel_stream_flush(s);
+        EXPECT_EQ(s->write_length, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(s->connected);
+
+    // Later packs still fit: each room check reports the failed send and drops.
+    std::string out = printed([&] {
+        for (int i = 0; i < 3000; i++) {
+            parcel_pack_uint32(s, "n", uint(i), 2, "net");
+            ASSERT_LE(s->write_length, 4096u);
+        }
+    });
+    EXPECT_NE(out.find("parcel_network_stream_send_force FAILED 1 1 0"), std::string::npos);
+    const uint waiting = s->write_length;
+    EXPECT_GT(waiting, 0u);
+    out = printed([&] { parcel_network_stream_send_force(s); });
+    EXPECT_EQ(out, "parcel_network_stream_send_force FAILED 1 1 0");
+    EXPECT_EQ(s->write_length, waiting);
+    out = printed([&] { EXPECT_FALSE(parcel_free(s)); });
+    EXPECT_EQ(out, "parcel_network_stream_send_force FAILED 1 1 0");
+}
+
+TEST(NetworkFailure, PeerThatClosesMidField) {
+    struct Case {
+        const char *what;
+        Bytes bytes;
+        bool reset;  // the peer aborts the connection instead of closing it
+    };
+    const Case cases[] = {
+        {"inside the header", {4, 0, 0}, false},
+        {"inside the name", {4, 0, 0, 0, 1, 'c', 'o', 'u'}, false},
+        {"inside the value", {4, 0, 0, 0, 1, 'c', 'o', 'u', 'n', 't', 0, 0, 0}, false},
+        {"with a reset", {}, true},
+    };
+    for (const Case &c : cases) {
+        int raw = -1;
+        ParcelStream *s = accept_from_raw("::1", &raw);
+        ASSERT_NE(s, nullptr);
+        send_raw(raw, c.bytes);
+        if (c.reset) {
+            linger abort{1, 0};
+            setsockopt(raw, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        }
+        close(raw);
+        parcel_typed_set(s, TRUE);
+        parcel_network_timeout_set(s, 5000);
+        std::string out = printed([&] { EXPECT_EQ(parcel_unpack_uint32(s, "count", 5, "net"), 0u) << c.what; });
+        // A receive error marks the stream; an orderly close does not.
+        EXPECT_EQ(s->connected, c.reset ? FALSE : TRUE) << c.what;
+        EXPECT_EQ(out.rfind("PARCEL Error: Trying to read data that isnt there in file net on line 5", 0), 0u)
+            << c.what << ": " << out;
+        EXPECT_TRUE(parcel_stream_failed(s));
+        parcel_free(s);
+    }
+}
+
+TEST(NetworkFailure, PeerThatClosesMidStringEndsTheString) {
+    int raw = -1;
+    ParcelStream *s = accept_from_raw("127.0.0.1", &raw);
+    ASSERT_NE(s, nullptr);
+    send_raw(raw, {10, 0, 0, 0, 1, 'n', 'a', 'm', 'e', 0, 'a', 'b'});
+    close(raw);
+    parcel_typed_set(s, TRUE);
+    parcel_network_timeout_set(s, 5000);
+    char text[16];
+    EXPECT_FALSE(parcel_unpack_string(s, text, sizeof text, "name", 1, "net"));
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(s->mark, -1);
+    std::string out = printed([&] { parcel_unpack_uint8(s, "type", 2, "net"); });
+    EXPECT_NE(out.find("PARCEL"), std::string::npos);
+    EXPECT_TRUE(parcel_stream_failed(s));
+    parcel_free(s);
+}
+
+TEST(NetworkFailure, GarbageFromThePeerIsReportedAndStopsTheReader) {
+    for (unsigned seed = 1; seed <= 20; seed++) {
+        int raw = -1;
+        ParcelStream *s = accept_from_raw("127.0.0.1", &raw);
+        ASSERT_NE(s, nullptr);
+        std::mt19937 random(seed);
+        Bytes garbage(3000 + seed * 97);
+        for (uint8_t &b : garbage)
+            b = uint8_t(random());
+        send_raw(raw, garbage);
+        close(raw);
+        parcel_typed_set(s, TRUE);
+        parcel_network_timeout_set(s, 5000);
+        std::string out = printed([&] {
+            char name[32];
+            float pos[8];
+            parcel_unpack_uint32(s, "widget count", 1, "net");
+            parcel_unpack_string(s, name, sizeof name, "name", 2, "net");
+            parcel_unpack_real32_vector(s, "pos", pos, 8, 3, "net");
+        });
+        EXPECT_TRUE(parcel_stream_failed(s)) << seed;
+        EXPECT_EQ(out.rfind("PARCEL", 0), 0u) << seed;
+        EXPECT_LE(s->read_fill, s->read_capacity);
+        parcel_free(s);
+    }
+}
+
+TEST(NetworkFailure, OverfilledDatagramStopsTheStream) {
+    struct Case {
+        const char *what;
+        void (*fill)(ParcelStream *);
+        void (*overfill)(ParcelStream *);
+    };
+    const Case cases[] = {
+        {"uint32 after a long string",
+         [](ParcelStream *s) { parcel_pack_string(s, "s", std::string(1496, 'u').c_str(), 1, "net"); },
+         [](ParcelStream *s) { parcel_pack_uint32(s, "n", 1, 12, "net"); }},
+        {"vector larger than a packet", [](ParcelStream *) {},
+         [](ParcelStream *s) {
+             const uint values[400] = {};
+             parcel_pack_uint32_vector(s, "v", values, 400, 12, "net");
+         }},
+    };
+    for (const Case &c : cases) {
+        UdpPair pair = udp_pair("127.0.0.1");
+        ASSERT_TRUE(pair.a && pair.b);
+        c.fill(pair.a);
+        const uint waiting = pair.a->write_length;
+        std::string out = printed([&] { c.overfill(pair.a); });
+        EXPECT_EQ(out,
+                  "PARCEL error on line 12 in file: net\n"
+                  "-Adding more data then can fit in a single UDP packet without calling send\n")
+            << c.what;
+        EXPECT_TRUE(parcel_stream_failed(pair.a));
+        parcel_pack_uint8(pair.a, "more", 1, 13, "net");
+        EXPECT_EQ(pair.a->write_length, waiting) << c.what;
+        EXPECT_FALSE(parcel_free(pair.a));
+        parcel_free(pair.b);
+    }
+}
+
+TEST(NetworkFailure, WhatCannotBeOpenedGivesNoStream) {
+    ParcelListener *listener = parcel_network_listen("127.0.0.1", 0);
+    ASSERT_NE(listener, nullptr);
+    const uint16_t port = parcel_network_listener_port(listener);
+    EXPECT_NE(port, 0);
+    EXPECT_EQ(parcel_network_accept(listener, 0), nullptr);
+    parcel_network_listener_free(listener);
+    EXPECT_EQ(parcel_network_connect("127.0.0.1", port), nullptr);
+    EXPECT_EQ(parcel_network_listen("203.0.113.1", 0), nullptr);
+}
+
+}  // namespace
