@@ -98,7 +98,9 @@ void robot_png_collect(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
 }
 
-// The frame shown last: after the swap it is in the front buffer.
+// The frame shown last. Main callbacks run between two frames; Mesa keeps the
+// swapped image in the back buffer (its front buffer reads back black on an
+// X server without compositing), so the back buffer is read.
 void robot_screenshot(const RobotCommand& command) {
     typedef void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
     typedef void (*ReadBuffer)(GLenum);
@@ -127,7 +129,7 @@ void robot_screenshot(const RobotCommand& command) {
     get_integer(GL_READ_BUFFER, &old_read_buffer);
     get_integer(GL_PACK_ALIGNMENT, &old_alignment);
     pixel_store(GL_PACK_ALIGNMENT, 1);
-    read_buffer(GL_FRONT);
+    read_buffer(GL_BACK);
     read_pixels(0, 0, GLsizei(width), GLsizei(height), GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     read_buffer(GLenum(old_read_buffer));
     pixel_store(GL_PACK_ALIGNMENT, old_alignment);
