@@ -1,0 +1,271 @@
+// The in-memory window system: every h_ws_* operation over the state in
+// h_fake.h, so that the loop and the window procedure run frame by frame
+// without an X server.
+#include "h_fake.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HFake h_fake_state;
+
+// Context handles are addresses that are never dereferenced; each new
+// context gets a new one.
+char h_context_tokens[4096];
+size_t h_context_next = 0;
+
+void* h_context_new() {
+    void* token = &h_context_tokens[h_context_next % sizeof(h_context_tokens)];
+    h_context_next++;
+    return token;
+}
+
+// A format id tells its sample count and stereo flag back.
+int h_format_id(uint32_t samples, bool stereo) {
+    return 1 + (int)samples * 2 + (stereo ? 1 : 0);
+}
+
+void h_log(const std::string& line) {
+    h_fake_state.log.push_back(line);
+}
+
+}  // namespace
+
+HFake& h_fake() {
+    return h_fake_state;
+}
+
+void h_fake_reset() {
+    h_fake_state = HFake{};
+}
+
+void h_fake_push(uint32_t message, uintptr_t wparam, intptr_t lparam, uintptr_t extra_info) {
+    h_fake_state.messages.push_back(HMessage{message, wparam, lparam, extra_info});
+}
+
+void h_fake_key(uint32_t key, bool down, intptr_t extra) {
+    h_fake_push(down ? H_WM_KEYDOWN : H_WM_KEYUP, key, extra);
+}
+
+void h_fake_wheel(int16_t delta, bool horizontal) {
+    h_fake_push(horizontal ? H_WM_MOUSEHWHEEL : H_WM_MOUSEWHEEL, (uintptr_t)(uint16_t)delta << 16);
+}
+
+void h_fake_size(uint32_t width, uint32_t height) {
+    h_fake_state.rect_right = h_fake_state.rect_left + (int)width;
+    h_fake_state.rect_bottom = h_fake_state.rect_top + (int)height;
+    h_fake_push(H_WM_SIZE, 0, (intptr_t)((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+}
+
+void h_fake_touch(const std::vector<HTouchPoint>& points) {
+    static intptr_t next_handle = 1;
+    intptr_t handle = next_handle++;
+    h_fake_state.touches[handle] = points;
+    h_fake_push(H_WM_TOUCH, points.size(), handle);
+}
+
+bool h_ws_connect() {
+    return h_fake_state.connect_ok;
+}
+
+void h_ws_screen_size(uint32_t* width, uint32_t* height) {
+    h_log("screen");
+    *width = h_fake_state.screen_width;
+    *height = h_fake_state.screen_height;
+}
+
+bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
+    h_fake_state.display_modes.emplace_back(width, height);
+    return h_fake_state.display_mode_ok;
+}
+
+bool h_ws_has_multisample() {
+    return h_fake_state.has_multisample;
+}
+
+int h_ws_format_choose_multisample(uint32_t samples, bool stereo) {
+    HFake& f = h_fake_state;
+    f.multisample_attempts.push_back({samples, stereo});
+    if (samples > f.max_samples || (stereo && !f.stereo_available))
+        return -1;
+    return h_format_id(samples, stereo);
+}
+
+int h_ws_format_choose_classic(bool stereo) {
+    HFake& f = h_fake_state;
+    f.classic_attempts.push_back({0, stereo});
+    if (!f.classic_available || (stereo && !f.stereo_available))
+        return -1;
+    return h_format_id(0, stereo);
+}
+
+uint32_t h_ws_format_samples(int format) {
+    return format > 0 ? (uint32_t)(format - 1) / 2 : 0;
+}
+
+HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
+                                 const char* title, int format) {
+    HFake& f = h_fake_state;
+    f.windows_created.push_back({width, height, fullscreen, title, format});
+    if (f.window_result != H_WINDOW_OK)
+        return f.window_result;
+    f.window_exists = true;
+    f.rect_left = f.rect_top = 0;
+    f.rect_right = (int)width;
+    f.rect_bottom = (int)height;
+    f.main_context = h_context_new();
+    if (f.size_message_on_create)
+        h_fake_size(width, height);
+    return H_WINDOW_OK;
+}
+
+void h_ws_window_destroy() {
+    HFake& f = h_fake_state;
+    f.windows_destroyed++;
+    f.window_exists = false;
+    if (f.current_context == f.main_context)
+        f.current_context = nullptr;
+    f.main_context = nullptr;
+}
+
+bool h_ws_window_exists() {
+    return h_fake_state.window_exists;
+}
+
+void h_ws_window_show() {}
+
+void* h_ws_native_window() {
+    return h_fake_state.window_exists ? (void*)&h_fake_state : nullptr;
+}
+
+void* h_ws_context_main() {
+    return h_fake_state.main_context;
+}
+
+void* h_ws_context_create_shared() {
+    return h_fake_state.window_exists ? h_context_new() : nullptr;
+}
+
+bool h_ws_context_make_current(void* context) {
+    HFake& f = h_fake_state;
+    f.make_current_calls++;
+    if (!f.make_current_ok)
+        return false;
+    f.current_context = context != nullptr ? context : f.main_context;
+    return true;
+}
+
+bool h_ws_message_next(HMessage* message) {
+    HFake& f = h_fake_state;
+    if (f.messages.empty())
+        return false;
+    *message = f.messages.front();
+    f.messages.pop_front();
+    h_log("message " + std::to_string(message->message));
+    return true;
+}
+
+intptr_t h_ws_default_proc(const HMessage& message) {
+    HFake& f = h_fake_state;
+    f.default_handled.push_back(message);
+    if (message.message == H_WM_CLOSE)
+        h_ws_window_destroy();
+    else if (message.message == H_WM_SYSKEYDOWN && message.wparam == H_VK_F4)
+        f.messages.push_front(HMessage{H_WM_CLOSE, 0, 0, 0});  // Alt+F4 closes the window
+    return 0;
+}
+
+void h_ws_window_rect(int* left, int* top, int* right, int* bottom) {
+    h_log("rect");
+    const HFake& f = h_fake_state;
+    *left = f.rect_left;
+    *top = f.rect_top;
+    *right = f.rect_right;
+    *bottom = f.rect_bottom;
+}
+
+int h_ws_title_offset() {
+    return h_fake_state.title_offset;
+}
+
+void h_ws_cursor_get(int* x, int* y) {
+    h_log("cursor");
+    *x = h_fake_state.cursor_x;
+    *y = h_fake_state.cursor_y;
+}
+
+void h_ws_cursor_set(int x, int y) {
+    HFake& f = h_fake_state;
+    f.cursor_moves.emplace_back(x, y);
+    f.cursor_x = x;
+    f.cursor_y = y;
+}
+
+void h_ws_capture_set(bool captured) {
+    h_fake_state.capture_calls.push_back(captured);
+    h_fake_state.captured = captured;
+}
+
+void h_ws_finish_and_swap() {
+    h_log("swap");
+    h_fake_state.swaps++;
+}
+
+void* h_ws_gl_proc_address(const char* name) {
+    auto found = h_fake_state.gl_procs.find(name);
+    return found != h_fake_state.gl_procs.end() ? found->second : nullptr;
+}
+
+bool h_ws_swap_interval_set(int interval) {
+    if (!h_fake_state.swap_control)
+        return false;
+    h_fake_state.swap_intervals.push_back(interval);
+    return true;
+}
+
+bool h_ws_touch_available() {
+    return h_fake_state.touch_available;
+}
+
+bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint* points) {
+    auto found = h_fake_state.touches.find(handle);
+    if (found == h_fake_state.touches.end() || found->second.size() < count)
+        return false;
+    memcpy(points, found->second.data(), count * sizeof(HTouchPoint));
+    return true;
+}
+
+void h_ws_touch_handle_close(intptr_t handle) {
+    h_fake_state.touch_handles_closed.push_back(handle);
+    h_fake_state.touches.erase(handle);
+}
+
+bool h_ws_clipboard_set(const char* text) {
+    h_fake_state.clipboard = text != nullptr ? text : "";
+    h_fake_state.clipboard_set = true;
+    return true;
+}
+
+char* h_ws_clipboard_get() {
+    if (!h_fake_state.clipboard_set)
+        return nullptr;
+    return strdup(h_fake_state.clipboard.c_str());
+}
+
+void h_ws_message_box(const char* text, const char* caption) {
+    h_fake_state.message_boxes.push_back({text, caption});
+    // As the X11 binding does: a box is text on both streams.
+    fprintf(stderr, "%s\n", text);
+    printf("%s\n", text);
+}
+
+uint64_t h_ws_counter() {
+    h_log("counter");
+    return h_fake_state.counter;
+}
+
+uint64_t h_ws_counter_frequency() {
+    return h_fake_state.counter_frequency;
+}

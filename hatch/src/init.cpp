@@ -1,0 +1,114 @@
+// hatch_init: the start-up sequence, from the stream redirection to the
+// loaded plug-ins and the reset draw target.
+#include "h_core.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+HPlatform h_platform;
+
+namespace {
+
+const char* const h_context_failure = "HATCH Error: Failed to create OpenGL Context";
+
+// Diagnostics go to files in the working directory from here on.
+void h_streams_redirect() {
+    fflush(stdout);
+    fflush(stderr);
+    if (freopen("my_stdout.txt", "w", stdout) == nullptr)
+        fputs("HATCH Error: Cannot write my_stdout.txt in the working directory.\n", stderr);
+    if (freopen("my_stderr.txt", "w", stderr) == nullptr)
+        fputs("HATCH Error: Cannot write my_stderr.txt in the working directory.\n", stdout);
+}
+
+[[noreturn]] void h_context_failure_exit() {
+    fputs(h_context_failure, stdout);
+    exit(0);
+}
+
+// Without a window system nothing can run; say so also where the user
+// started the program, since the streams already go to files.
+[[noreturn]] void h_no_display_exit(int terminal_stderr) {
+    const char* text = "HATCH Error: Cannot connect to the display.";
+    h_ws_message_box(text, "ERROR");
+    if (terminal_stderr >= 0) {
+        dprintf(terminal_stderr, "%s\n%s\n", text, h_context_failure);
+        close(terminal_stderr);
+    }
+    h_context_failure_exit();
+}
+
+// What a fresh process starts with, so that a second start-up (tests) does
+// not inherit the previous one's frame.
+void h_platform_reset(HInputState* input) {
+    HPlatform& p = h_platform;
+    p.client_width = 800;
+    p.client_height = 600;
+    p.centre_x = 400;
+    p.centre_y = 300;
+    p.context_type = -1;
+    input->button_event_count = 0;
+    input->draw_id = 0;
+    input->mode = HAM_DRAW;
+    h_window_proc_reset();
+}
+
+}  // namespace
+
+extern "C" void hatch_init(int context_type, int argc, char** argv, uint width, uint height,
+                           uint samples, boolean fullscreen, const char* name) {
+    (void)argc;
+    (void)argv;
+    HPlatform& p = h_platform;
+    HInputState* input = hatch_get_input_state();
+    int terminal_stderr = dup(STDERR_FILENO);
+
+    h_streams_redirect();
+    p.gl_context_update = nullptr;
+    snprintf(p.title, sizeof(p.title), "%s", name != nullptr ? name : "");
+    h_buttons_build();
+    h_platform_reset(input);
+
+    if (!h_ws_connect())
+        h_no_display_exit(terminal_stderr);
+    if (terminal_stderr >= 0)
+        close(terminal_stderr);
+    h_screen_size_refresh();
+    if (width == 0 || height == 0) {
+        width = p.screen_width;
+        height = p.screen_height;
+    }
+
+    input->minute_time = 0.0;
+    h_pointers_reset();
+    h_axes_reset();
+    input->user_count = 2;
+    h_settings_reset();
+    input->frame_number = 0;
+
+    if (fullscreen && (width != p.screen_width || height != p.screen_height))
+        h_display_mode_set(width, height);
+    p.stereo = true;
+    if (hatch_support_context(context_type)) {
+        if (!h_window_create(width, height, fullscreen, samples, p.title, &p.stereo))
+            h_context_failure_exit();
+        p.context_type = 0;
+    }
+
+    h_clock_start();
+    p.mode_width = width;
+    p.mode_height = height;
+    p.mode_fullscreen = fullscreen != FALSE;
+    if (p.context_type == 0)
+        h_ws_swap_interval_set(1);
+
+    h_plugin_lists_clear();
+    h_plugin_table_build();
+    h_post_plugin_setting_create();
+    h_plugins_load();
+    h_context_make_current(nullptr);  // plug-ins may have switched context
+    h_post_plugin_setting_complete();
+    h_draw_target_reset();
+}

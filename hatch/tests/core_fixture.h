@@ -1,0 +1,104 @@
+// Fixture for the platform core on the fake window system: each test runs
+// in a fresh working directory, starts the platform there and steps frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "h_fake.h"
+#include "h_internal.h"
+#include "hatch.h"
+
+// hatch_init sends stdout/stderr to files; the test runner's own output must
+// keep going to the terminal, so the streams are put back after start-up.
+inline int h_test_terminal_fd(int fd) {
+    static const int saved_out = dup(STDOUT_FILENO);
+    static const int saved_err = dup(STDERR_FILENO);
+    return fd == STDOUT_FILENO ? saved_out : saved_err;
+}
+
+inline void h_test_streams_restore() {
+    fflush(stdout);
+    fflush(stderr);
+    dup2(h_test_terminal_fd(STDOUT_FILENO), STDOUT_FILENO);
+    dup2(h_test_terminal_fd(STDERR_FILENO), STDERR_FILENO);
+}
+
+inline std::string h_test_file_read(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What the body prints on standard output.
+inline std::string h_test_stdout_of(const std::function<void()>& body) {
+    fflush(stdout);
+    FILE* capture = tmpfile();
+    dup2(fileno(capture), STDOUT_FILENO);
+    body();
+    fflush(stdout);
+    dup2(h_test_terminal_fd(STDOUT_FILENO), STDOUT_FILENO);
+    rewind(capture);
+    std::string text;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof(chunk), capture)) > 0)
+        text.append(chunk, got);
+    fclose(capture);
+    return text;
+}
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_test_terminal_fd(STDOUT_FILENO);  // saved before any redirection
+        previous_dir_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/hatch_core_test_XXXXXX";
+        dir_ = mkdtemp(pattern);
+        std::filesystem::current_path(dir_);
+        h_fake_reset();
+        h_fake().cursor_x = 400;  // the centre of the 800 x 600 window
+        h_fake().cursor_y = 300;
+    }
+
+    void TearDown() override {
+        h_test_streams_restore();
+        hatch_action_func_set(nullptr, nullptr);
+        std::filesystem::current_path(previous_dir_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    // Starts the platform as a program would, up to the first frame.
+    void Start(uint width = 800, uint height = 600, uint samples = 0, boolean fullscreen = FALSE,
+               int context_type = 0) {
+        hatch_init(context_type, 0, nullptr, width, height, samples, fullscreen, "core test");
+        h_test_streams_restore();
+        hatch_action_func_set(nullptr, nullptr);
+        h_main_loop_begin();
+        h_fake().log.clear();
+    }
+
+    // Runs one frame (after draining the queued messages); false once closed.
+    bool Frame() { return h_main_loop_frame(); }
+
+    HInputState* input() { return hatch_get_input_state(); }
+    HPointer& mouse() { return input()->pointers[0]; }
+    std::string ReadFile(const char* name) { return h_test_file_read(dir_ / name); }
+
+    std::filesystem::path dir_;
+
+private:
+    std::filesystem::path previous_dir_;
+};
+
+inline uint h_test_code(uint index) {
+    return hatch_buttons[index].code;
+}
