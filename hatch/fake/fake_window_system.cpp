@@ -27,8 +27,9 @@ int h_format_id(uint32_t samples, bool stereo) {
     return 1 + (int)samples * 2 + (stereo ? 1 : 0);
 }
 
-void h_log(const std::string& line) {
-    h_fake_state.log.push_back(line);
+void h_log(const char* line) {
+    if (h_fake_state.log_enabled)
+        h_fake_state.log.push_back(line);
 }
 
 }  // namespace
@@ -163,7 +164,8 @@ bool h_ws_message_next(HMessage* message) {
         return false;
     *message = f.messages.front();
     f.messages.pop_front();
-    h_log("message " + std::to_string(message->message));
+    if (f.log_enabled)
+        f.log.push_back("message " + std::to_string(message->message));
     return true;
 }
 

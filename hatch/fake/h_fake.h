@@ -80,6 +80,7 @@ struct HFake {
     // One line per window-system call the frame loop makes, in order
     // ("message 256", "counter", "screen", "rect", "cursor", "swap").
     std::vector<std::string> log;
+    bool log_enabled = true;  // off for benchmarks
 };
 
 // The fake's state; h_fake_reset() gives a fresh one.
