@@ -6,6 +6,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+namespace {
+// Loaded libraries stay for the life of the process; the loader keeps them
+// whether or not its callers hold on to the records (never destroyed, so
+// they are still there when leak checks run at exit).
+std::vector<AmbitLibrary*>& loaded_libraries() {
+    static std::vector<AmbitLibrary*>* libraries = new std::vector<AmbitLibrary*>;
+    return *libraries;
+}
+}  // namespace
 
 extern "C" AmbitLibrary* ambit_library_load(const char* path, AmbitFunctionList* table) {
     // dlopen searches the system's library path for a name without a slash;
@@ -24,6 +35,7 @@ extern "C" AmbitLibrary* ambit_library_load(const char* path, AmbitFunctionList*
         return nullptr;
     }
     AmbitLibrary* library = new AmbitLibrary;
+    loaded_libraries().push_back(library);
     library->handle = handle;
     library->table = table;
     library->main_result = reinterpret_cast<AmbitLibMain>(entry)(table);

@@ -35,8 +35,7 @@ TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
     AmbitFunctionList& table = shared_table();
     g_note_calls = 0;
     CaptureStdout();
-    static AmbitLibrary* library;
-    library = ambit_library_load("with_main.so", &table);
+    AmbitLibrary* library = ambit_library_load("with_main.so", &table);
     EXPECT_EQ(GetCapturedStdout(), "");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->handle, nullptr);
