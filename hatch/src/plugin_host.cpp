@@ -28,6 +28,9 @@ std::vector<HViewVantageEntry> h_vantage_list;
 std::vector<HViewDirectionFunc> h_direction_list;
 
 AmbitFunctionList h_function_table = {nullptr, 0};
+// Loaded libraries stay loaded, and their records held, for the whole process
+// (never destroyed, so they stay reachable while the process exits).
+std::vector<AmbitLibrary*>* const h_loaded_libraries = new std::vector<AmbitLibrary*>;
 
 }  // namespace
 
@@ -48,10 +51,13 @@ void h_plugins_load() {
     char name[64];
     for (uint n = 0; ambit_file_find_nth(n, name); n++) {
         printf("Loading: %s ", name);
-        if (ambit_library_load(name, h_plugin_table()) != nullptr)
+        AmbitLibrary* library = ambit_library_load(name, h_plugin_table());
+        if (library != nullptr) {
+            h_loaded_libraries->push_back(library);
             printf("%s succeded.\n", name);
-        else
+        } else {
             printf("%s failed.\n", name);
+        }
     }
 }
 

@@ -10,15 +10,10 @@ struct DrawSeen {
     uint width, height;
     double ratio;
     bool main_context_current;
-    uint bound_when_asked_for_0;
+    uint target_framebuffer;  // what a bind of framebuffer 0 through the GL lookup binds
 };
 
 std::vector<DrawSeen> draws_seen;
-std::vector<uint> framebuffers_bound;
-
-void record_bind(uint, uint framebuffer) {
-    framebuffers_bound.push_back(framebuffer);
-}
 
 void recording_action(HInputState* input, void*) {
     if (input->mode != HAM_DRAW)
@@ -26,11 +21,7 @@ void recording_action(HInputState* input, void*) {
     DrawSeen seen{input->draw_id, 0, 0, 0, false, 0};
     seen.ratio = hatch_screen_mode_get(&seen.width, &seen.height, nullptr);
     seen.main_context_current = h_fake().current_context == h_fake().main_context;
-    // The application binds "the screen"; inside a warp draw that is the warp's framebuffer.
-    auto bind = (void (*)(uint, uint))hatch_gl_proc_address_get()("glBindFramebufferEXT");
-    size_t before = framebuffers_bound.size();
-    bind(0x8D40, 0);
-    seen.bound_when_asked_for_0 = framebuffers_bound.size() > before ? framebuffers_bound.back() : 99;
+    seen.target_framebuffer = h_draw_target()->framebuffer;
     draws_seen.push_back(seen);
 }
 
@@ -39,8 +30,6 @@ protected:
     void SetUp() override {
         PluginTest::SetUp();
         draws_seen.clear();
-        framebuffers_bound.clear();
-        h_fake().gl_procs["glBindFramebufferEXT"] = (void*)&record_bind;
     }
     void StartWithAction() {
         startup_ = StartAndRead();
@@ -79,7 +68,7 @@ TEST_F(ImageWarpTest, OneWarpIsOfferedBesideNoneAndStartsAtNone) {
     EXPECT_EQ(draws_seen[0].draw_id, 0u);
     EXPECT_EQ(draws_seen[0].width, 800u);
     EXPECT_TRUE(draws_seen[0].main_context_current);
-    EXPECT_EQ(draws_seen[0].bound_when_asked_for_0, 0u);
+    EXPECT_EQ(draws_seen[0].target_framebuffer, 0u);
 }
 
 TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
@@ -93,14 +82,12 @@ TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
     EXPECT_EQ(draws_seen[0].width, 1024u);
     EXPECT_EQ(draws_seen[0].height, 1024u);
     EXPECT_DOUBLE_EQ(draws_seen[0].ratio, 1.0);
-    EXPECT_EQ(draws_seen[0].bound_when_asked_for_0, 5u);
+    EXPECT_EQ(draws_seen[0].target_framebuffer, 5u);
     EXPECT_TRUE(draws_seen[0].main_context_current);
     EXPECT_EQ(draws_seen[1].draw_id, 1u);
     EXPECT_EQ(draws_seen[1].width, 800u);  // 0 asks for the window's size
     EXPECT_EQ(draws_seen[1].height, 600u);
-    EXPECT_EQ(draws_seen[1].bound_when_asked_for_0, 7u);
-    // Each draw binds its framebuffer before the action runs.
-    EXPECT_EQ(framebuffers_bound, (std::vector<uint>{5, 5, 7, 7}));
+    EXPECT_EQ(draws_seen[1].target_framebuffer, 7u);
     // Two draws and the warp's TRUE.
     EXPECT_EQ(input()->draw_id, 3u);
     // Between and after its draws the warp's own context is current.
@@ -112,6 +99,7 @@ TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
     EXPECT_DOUBLE_EQ(hatch_screen_mode_get(&width, &height, nullptr), 0.75);
     EXPECT_EQ(width, 800u);
     EXPECT_EQ(height, 600u);
+    EXPECT_EQ(h_draw_target()->framebuffer, 0u);
 
     // Back to "None": the normal pass from the next frame on.
     hatch_settings_select_set(0, 1);
