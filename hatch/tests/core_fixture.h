@@ -38,14 +38,14 @@ inline std::string h_test_file_read(const std::filesystem::path& path) {
     return text.str();
 }
 
-// What the body prints on standard output.
-inline std::string h_test_stdout_of(const std::function<void()>& body) {
-    fflush(stdout);
+// What the body writes to one of the standard streams.
+inline std::string h_test_output_of(int fd, const std::function<void()>& body) {
+    fflush(fd == STDOUT_FILENO ? stdout : stderr);
     FILE* capture = tmpfile();
-    dup2(fileno(capture), STDOUT_FILENO);
+    dup2(fileno(capture), fd);
     body();
-    fflush(stdout);
-    dup2(h_test_terminal_fd(STDOUT_FILENO), STDOUT_FILENO);
+    fflush(fd == STDOUT_FILENO ? stdout : stderr);
+    dup2(h_test_terminal_fd(fd), fd);
     rewind(capture);
     std::string text;
     char chunk[256];
@@ -54,6 +54,10 @@ inline std::string h_test_stdout_of(const std::function<void()>& body) {
         text.append(chunk, got);
     fclose(capture);
     return text;
+}
+
+inline std::string h_test_stdout_of(const std::function<void()>& body) {
+    return h_test_output_of(STDOUT_FILENO, body);
 }
 
 class CoreTest : public ::testing::Test {

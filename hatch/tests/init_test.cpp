@@ -192,7 +192,11 @@ TEST_F(CoreTest, StartUpFailuresExitWithTheirMessages) {
 TEST_F(CoreTest, ScreenModeRebuildFailureReportsWithABoxAndKeepsTheMode) {
     Start(800, 600, 0, FALSE);
     h_fake().window_result = H_WINDOW_ERR_CREATE;
-    std::string printed = h_test_stdout_of([] { EXPECT_FALSE(hatch_screen_mode_set(1024, 768, 0, FALSE)); });
+    std::string printed, errors;
+    errors = h_test_output_of(STDERR_FILENO, [&] {
+        printed = h_test_stdout_of([] { EXPECT_FALSE(hatch_screen_mode_set(1024, 768, 0, FALSE)); });
+    });
+    EXPECT_NE(errors.find("HATCH Error: Window Creation Error."), std::string::npos);
     ASSERT_EQ(h_fake().message_boxes.size(), 1u);
     EXPECT_EQ(h_fake().message_boxes[0].text, "HATCH Error: Window Creation Error.");
     EXPECT_EQ(h_fake().message_boxes[0].caption, "ERROR");

@@ -3,6 +3,7 @@
 // and the event pump.
 #include "core_fixture.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -82,8 +83,11 @@ TEST_F(CoreTest, KeysAndControlShortcutsGiveTheirEvents) {
         SCOPED_TRACE(c.name);
         h_fake_reset();
         Start();
-        for (const Key& key : c.keys)
-            h_window_proc(HMessage{key.message, key.key, kExtra, 0});
+        std::string printed = h_test_stdout_of([&] {
+            for (const Key& key : c.keys)
+                h_window_proc(HMessage{key.message, key.key, kExtra, 0});
+        });
+        EXPECT_EQ(printed, strcmp(c.name, "Ctrl+V") == 0 ? "HATCH_BUTTON_PASTE\n" : "");
         std::vector<Event> expected = c.events;
         for (Event& e : expected)
             if (e.code != kNone && e.code >= shortcut)
