@@ -1,10 +1,45 @@
 // Seams between the stream core, the field coders and the socket code.
 #pragma once
 
+#include <cstring>
+
 #include "parcel.h"
 
+// IEEE bit patterns of the real types, as the wire carries them.
+inline uint64_t p_real32_bits(float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    return bits;
+}
+inline uint64_t p_real64_bits(double value) {
+    uint64_t bits;
+    memcpy(&bits, &value, 8);
+    return bits;
+}
+inline float p_real32_from(uint64_t bits) {
+    uint32_t b = static_cast<uint32_t>(bits);
+    float value;
+    memcpy(&value, &b, 4);
+    return value;
+}
+inline double p_real64_from(uint64_t bits) {
+    double value;
+    memcpy(&value, &bits, 8);
+    return value;
+}
+
 // Nominal buffer size of a stream kind (the receive buffer may grow beyond it).
-uint p_kind_buffer_size(uint kind);
+inline uint p_kind_buffer_size(uint kind) {
+    switch (kind) {
+    case PARCEL_KIND_DATAGRAM:
+        return 1500;
+    case PARCEL_KIND_FILE_READ:
+    case PARCEL_KIND_FILE_WRITE:
+        return 8192;
+    default:
+        return 4096;
+    }
+}
 // Byte size used for the buffer-fit check; element size for vector tags.
 uint p_type_size(uint type);
 

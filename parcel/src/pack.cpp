@@ -29,11 +29,23 @@ void put_string(ParcelStream *s, const char *text) {
     put_bytes(s, reinterpret_cast<const uint8_t *>(text), strlen(text) + 1);
 }
 
+void store_big_endian(uint8_t *to, uint64_t bits, uint size) {
+    for (uint i = 0; i < size; i++)
+        to[i] = static_cast<uint8_t>(bits >> (8 * (size - 1 - i)));
+}
+
+// Through the byte writer, for values that may reach the end of the buffer.
 void put_big_endian(ParcelStream *s, uint64_t bits, uint size) {
     uint8_t bytes[8];
-    for (uint i = 0; i < size; i++)
-        bytes[i] = static_cast<uint8_t>(bits >> (8 * (size - 1 - i)));
+    store_big_endian(bytes, bits, size);
     put_bytes(s, bytes, size);
+}
+
+// Straight into the buffer: the room check left space for a header and a
+// scalar value.
+void put_direct(ParcelStream *s, uint64_t bits, uint size) {
+    store_big_endian(s->write_buffer + s->write_length, bits, size);
+    s->write_length += size;
 }
 
 // Checks and makes room for one field and writes its header in typed mode.
@@ -54,13 +66,14 @@ bool begin_field(ParcelStream *s, uint type, const char *name, uint fit_size, ui
     if (s->failed)
         return false;
     if (s->typed) {
-        uint8_t tag = static_cast<uint8_t>(type);
-        put_bytes(s, &tag, 1);
-        put_big_endian(s, length, 4);
+        put_direct(s, type, 1);
+        put_direct(s, length, 4);
         name = text_or_empty(name);
         size_t n = strnlen(name, PARCEL_NAME_MAX);
-        put_bytes(s, reinterpret_cast<const uint8_t *>(name), n);
-        put_bytes(s, reinterpret_cast<const uint8_t *>(""), 1);
+        uint8_t *to = s->write_buffer + s->write_length;
+        memcpy(to, name, n);
+        to[n] = 0;
+        s->write_length += static_cast<uint>(n + 1);
     }
     return true;
 }
@@ -76,19 +89,12 @@ void debug_scalar(ParcelStream *s, uint type, const char *name, uint64_t bits) {
     const char *type_name = parcel_type_name(type);
     name = text_or_empty(name);
     switch (type) {
-    case P_TYPE_REAL32: {
-        float f;
-        uint32_t b = static_cast<uint32_t>(bits);
-        memcpy(&f, &b, 4);
-        fprintf(s->debug, "%s %s = %f\n", type_name, name, static_cast<double>(f));
+    case P_TYPE_REAL32:
+        fprintf(s->debug, "%s %s = %f\n", type_name, name, static_cast<double>(p_real32_from(bits)));
         break;
-    }
-    case P_TYPE_REAL64: {
-        double d;
-        memcpy(&d, &bits, 8);
-        fprintf(s->debug, "%s %s = %f\n", type_name, name, d);
+    case P_TYPE_REAL64:
+        fprintf(s->debug, "%s %s = %f\n", type_name, name, p_real64_from(bits));
         break;
-    }
     case P_TYPE_INT8:
     case P_TYPE_INT16:
     case P_TYPE_INT32:
@@ -106,7 +112,7 @@ void pack_scalar(ParcelStream *s, uint type, const char *name, uint64_t bits, ui
     if (!begin_field(s, type, name, size, size, 1, line, file))
         return;
     debug_scalar(s, type, name, bits);
-    put_big_endian(s, bits, size);
+    put_direct(s, bits, size);
 }
 
 uint64_t load_native(const void *values, uint index, uint size) {
@@ -148,18 +154,6 @@ void pack_vector(ParcelStream *s, uint type, const char *name, const void *value
         put_big_endian(s, load_native(values, i, size), size);
 }
 
-uint64_t float_bits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, 4);
-    return bits;
-}
-
-uint64_t double_bits(double value) {
-    uint64_t bits;
-    memcpy(&bits, &value, 8);
-    return bits;
-}
-
 }  // namespace
 
 extern "C" {
@@ -189,10 +183,10 @@ void parcel_pack_int64(ParcelStream *stream, const char *name, int64_t value, ui
     pack_scalar(stream, P_TYPE_INT64, name, static_cast<uint64_t>(value), line, file);
 }
 void parcel_pack_real32(ParcelStream *stream, const char *name, float value, uint line, const char *file) {
-    pack_scalar(stream, P_TYPE_REAL32, name, float_bits(value), line, file);
+    pack_scalar(stream, P_TYPE_REAL32, name, p_real32_bits(value), line, file);
 }
 void parcel_pack_real64(ParcelStream *stream, const char *name, double value, uint line, const char *file) {
-    pack_scalar(stream, P_TYPE_REAL64, name, double_bits(value), line, file);
+    pack_scalar(stream, P_TYPE_REAL64, name, p_real64_bits(value), line, file);
 }
 
 void parcel_pack_string(ParcelStream *stream, const char *name, const char *text, uint line, const char *file) {

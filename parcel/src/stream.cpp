@@ -48,18 +48,6 @@ uint p_type_size(uint type) {
     return 1;
 }
 
-uint p_kind_buffer_size(uint kind) {
-    switch (kind) {
-    case PARCEL_KIND_DATAGRAM:
-        return 1500;
-    case PARCEL_KIND_FILE_READ:
-    case PARCEL_KIND_FILE_WRITE:
-        return 8192;
-    default:
-        return 4096;
-    }
-}
-
 ParcelStream *p_stream_create(uint kind, int socket, FILE *file) {
     auto *s = static_cast<ParcelStream *>(calloc(1, sizeof(ParcelStream)));
     if (!s)

@@ -58,19 +58,27 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
         report_missing(s, 5, line, file);
         return false;
     }
-    // The name ends with a zero within PARCEL_NAME_MAX + 1 bytes.
+    // The name ends with a zero within PARCEL_NAME_MAX + 1 bytes; n counts
+    // the bytes before it, or those searched so far.
     uint n = 0;
     bool ended = false;
-    while (n <= PARCEL_NAME_MAX) {
+    for (;;) {
+        uint there = s->read_fill - s->read_pos - 5;
+        uint window = there < PARCEL_NAME_MAX + 1 ? there : PARCEL_NAME_MAX + 1;
+        const uint8_t *name_start = s->read_buffer + s->read_pos + 5;
+        auto *zero = static_cast<const uint8_t *>(memchr(name_start + n, 0, window - n));
+        if (zero) {
+            n = static_cast<uint>(zero - name_start);
+            ended = true;
+            break;
+        }
+        n = window;
+        if (n == PARCEL_NAME_MAX + 1)
+            break;
         if (!have(s, 5 + n + 1)) {
             report_missing(s, 5 + n + 1, line, file);
             return false;
         }
-        if (s->read_buffer[s->read_pos + 5 + n] == 0) {
-            ended = true;
-            break;
-        }
-        n++;
     }
     const uint8_t *h = s->read_buffer + s->read_pos;
     uint tag = h[0];
@@ -211,19 +219,6 @@ uint unpack_vector(ParcelStream *s, uint type, const char *name, void *values, u
     return length;
 }
 
-float real32_from(uint64_t bits) {
-    uint32_t b = static_cast<uint32_t>(bits);
-    float f;
-    memcpy(&f, &b, 4);
-    return f;
-}
-
-double real64_from(uint64_t bits) {
-    double d;
-    memcpy(&d, &bits, 8);
-    return d;
-}
-
 }  // namespace
 
 extern "C" {
@@ -253,10 +248,10 @@ int64_t parcel_unpack_int64(ParcelStream *stream, const char *name, uint line, c
     return static_cast<int64_t>(unpack_scalar(stream, P_TYPE_INT64, name, line, file));
 }
 float parcel_unpack_real32(ParcelStream *stream, const char *name, uint line, const char *file) {
-    return real32_from(unpack_scalar(stream, P_TYPE_REAL32, name, line, file));
+    return p_real32_from(unpack_scalar(stream, P_TYPE_REAL32, name, line, file));
 }
 double parcel_unpack_real64(ParcelStream *stream, const char *name, uint line, const char *file) {
-    return real64_from(unpack_scalar(stream, P_TYPE_REAL64, name, line, file));
+    return p_real64_from(unpack_scalar(stream, P_TYPE_REAL64, name, line, file));
 }
 
 boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name, uint line,
