@@ -1,6 +1,7 @@
 // Per-draw costs on the real driver: queued lines, pool-bound draws and the
-// matrix upload with and without its caches. Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" ./opal_bench
+// matrix upload with and without its caches. Run under Xvfb; LP_NUM_THREADS=0
+// makes llvmpipe draw on the calling thread, which gives steadier figures:
+//   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x1024x24" ./opal_bench
 #include "hatch.h"
 #include "o_internal.h"
 
@@ -22,7 +23,8 @@ void view_reset() {
 }
 
 // Short lines keep rasterisation out of the figure; glFinish per batch keeps
-// the driver from piling up work past the timer.
+// the driver from piling up work past the timer. Wall time: llvmpipe draws
+// on threads of its own.
 void BM_Line3d(benchmark::State &state) {
     view_reset();
     for (auto _ : state) {
@@ -34,22 +36,29 @@ void BM_Line3d(benchmark::State &state) {
     }
     state.SetItemsProcessed(state.iterations() * 512);
 }
-BENCHMARK(BM_Line3d)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Line3d)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// One small triangle pair per draw, the calling order every draw in the
-// system uses. Arg 0: the matrix does not change between draws; 1: every
-// draw follows a translate (a new product to compute and send).
+// One small triangle pair per draw. Arg 0: the calling order every draw in
+// the system uses (set, bind, upload, draw) with an unchanged matrix; 1: the
+// same with a translate before every draw (a new product to compute and
+// send); 2: glDrawArrays alone, the driver's floor; 3: set and draw; 4: bind
+// and draw.
 void BM_PoolDrawArrays(benchmark::State &state) {
     view_reset();
-    const bool moving = state.range(0) != 0;
+    o_matrix_scale(nullptr, 0.01f, 0.01f, 0.01f);  // a few pixels: time the call, not the fill
+    const int64_t mode = state.range(0);
+    const bool moving = mode == 1;
+    o_shader_set(o_shader_color_primitive);
+    o_array_bind(o_pool_unit_quad);
+    o_shader_matrices_update();
     constexpr int draws = 256;
     const uint64_t uploads = opal::counters.matrix_uploads;
     for (auto _ : state) {
         for (int i = 0; i < draws; i++) {
-            if (moving) o_matrix_translate(nullptr, (i & 1) ? 0.001f : -0.001f, 0, 0);
-            o_shader_set(o_shader_color_primitive);
-            o_array_bind(o_pool_unit_quad);
-            o_shader_matrices_update();
+            if (moving) o_matrix_translate(nullptr, (i & 1) ? 0.1f : -0.1f, 0, 0);
+            if (mode <= 1 || mode == 3) o_shader_set(o_shader_color_primitive);
+            if (mode <= 1 || mode == 4) o_array_bind(o_pool_unit_quad);
+            if (mode <= 1) o_shader_matrices_update();
             glDrawArrays(GL_TRIANGLES, 0, 6);
         }
         glFinish();
@@ -58,7 +67,7 @@ void BM_PoolDrawArrays(benchmark::State &state) {
     state.counters["uploads/draw"] = static_cast<double>(opal::counters.matrix_uploads - uploads) /
                                      static_cast<double>(state.iterations() * draws);
 }
-BENCHMARK(BM_PoolDrawArrays)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PoolDrawArrays)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // o_shader_matrices_update alone on the reflective shader (NormalMatrix and
 // ModelViewProjectionMatrix). Arg 0: nothing changed (product cached, upload
