@@ -2,6 +2,7 @@
 // matrix is a known frustum in which a point at z = -1 projects to its own x, y.
 #include "quiver.h"
 
+#include "element_reference.h"
 #include "q_element_resolve.h"
 
 #include <gtest/gtest.h>
@@ -331,69 +332,26 @@ TEST(ElementResolver, TrianglesStopTheWalkInEitherWinding) {
     }
 }
 
-// The plain walk, element by element from the newest, for one pointer.
-int reference_nearest(const std::vector<QElement> &list, float px, float py) {
-    float best = Q_ELEMENT_REACH;
-    int result = -1;
-    for (int i = int(list.size()) - 1; i >= 0; i--) {
-        const float *g = list[i].geometry;
-        float d;
-        switch (list[i].kind) {
-        case QUIVER_ELEMENT_POINT:
-            d = (px - g[0]) * (px - g[0]) + (py - g[1]) * (py - g[1]);
-            break;
-        case QUIVER_ELEMENT_LINE: {
-            float dx = g[3] - g[0], dy = g[4] - g[1], l2 = dx * dx + dy * dy;
-            float t = l2 > 0 ? ((px - g[0]) * dx + (py - g[1]) * dy) * (1.0f / l2) : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            float ex = g[0] + t * dx - px, ey = g[1] + t * dy - py;
-            d = ex * ex + ey * ey;
-            break;
-        }
-        case QUIVER_ELEMENT_QUAD:
-            if (q_quad_contains(g, px, py)) return result >= 0 ? result : i;
-            continue;
-        default:
-            continue;
-        }
-        if (d < best) {
-            best = d;
-            result = i;
-        }
-    }
-    return result;
-}
-
 TEST(ElementResolver, AgreesWithThePlainWalkOnCrowdedScenes) {
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> where(-0.6f, 0.6f), small(0.005f, 0.2f);
+    std::uniform_real_distribution<float> where(-0.6f, 0.6f);
     for (int scene = 0; scene < 40; scene++) {
-        std::vector<QElement> list;
-        int count = 1 + scene * 25;
-        for (int i = 0; i < count; i++) {
-            float x = where(random), y = where(random);
-            int kind = random() % 10;
-            if (kind < 6) list.push_back(make(QUIVER_ELEMENT_POINT, {x, y, -1}, 0));
-            else if (kind < 9) list.push_back(make(QUIVER_ELEMENT_LINE, {x, y, -1, x + small(random) - 0.1f, y + small(random) - 0.1f, -1}, 0));
-            else {
-                float w = small(random), h = small(random);
-                list.push_back(make(QUIVER_ELEMENT_QUAD, {x, y, 0, x + w, y, 0, x + w, y + h, 0, x, y + h, 0}, 0));
-            }
-        }
+        std::vector<QElement> list = random_scene(random, 1 + scene * 25, &ids[0]);
         HPointer pointers[256] = {};
         uint pointer_count = 1 + uint(random() % 256);
         for (uint i = 0; i < pointer_count; i++) {
-            // some pointers exactly on elements, some anywhere, one lost
+            // half the pointers close to some element, the rest anywhere, one lost
             const QElement &e = list[random() % list.size()];
             bool on = random() % 2 == 0;
-            pointers[i].pointer_x = on ? e.geometry[0] + (where(random) * 0.03f) : where(random);
+            pointers[i].pointer_x = on ? e.geometry[0] + where(random) * 0.03f : where(random);
             pointers[i].pointer_y = on ? e.geometry[1] : where(random);
         }
         if (pointer_count > 3) pointers[3].pointer_x = NAN;
         int hits[256];
         q_element_nearest(list.data(), uint(list.size()), pointers, pointer_count, hits);
         for (uint i = 0; i < pointer_count; i++)
-            ASSERT_EQ(hits[i], reference_nearest(list, pointers[i].pointer_x, pointers[i].pointer_y))
+            ASSERT_EQ(hits[i], reference_nearest(list.data(), uint(list.size()), pointers[i].pointer_x,
+                                                 pointers[i].pointer_y))
                 << "scene " << scene << " pointer " << i;
     }
 }
