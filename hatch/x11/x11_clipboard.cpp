@@ -13,7 +13,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -96,7 +95,8 @@ bool take_property(std::string* data, Atom* type)
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* bytes = nullptr;
-    if (XGetWindowProperty(x.display, x.helper, x.hatch_selection, 0, LONG_MAX / 4, True,
+    constexpr long kWhole = 0x1FFFFFFF;  // in 32-bit units: as much as the server holds
+    if (XGetWindowProperty(x.display, x.helper, x.hatch_selection, 0, kWhole, True,
                            AnyPropertyType, type, &format, &count, &remaining, &bytes) != Success)
         return false;
     if (*type == None) {
@@ -125,8 +125,9 @@ bool read_incremental(std::string* data, Atom* type)
             got = event.xproperty.atom == x.hatch_selection && event.xproperty.state == PropertyNewValue;
         }
         std::string piece;
+        // The notice of the INCR property itself may still be queued: no piece yet.
         if (!take_property(&piece, type))
-            return false;
+            continue;
         if (piece.empty())
             return true;
         data->append(piece);
@@ -150,9 +151,10 @@ Answer convert(Atom target, std::string* data, Atom* type, Clock::time_point dea
     } while (event.xselection.selection != x.clipboard);
     if (event.xselection.property == None || !take_property(data, type))
         return Answer::refused;
-    if (*type == atom("INCR"))
-        return read_incremental(data, type) ? Answer::text : Answer::silent;
-    return Answer::text;
+    if (*type == atom("INCR") && !read_incremental(data, type))
+        return Answer::silent;
+    // Some owners answer every target with what they hold, images included.
+    return *type == x.utf8_string || *type == XA_STRING ? Answer::text : Answer::refused;
 }
 
 char* copy_out(const std::string& text)
@@ -211,7 +213,9 @@ bool h_x11_clipboard_event(XEvent* event)
         answer_request(&event->xselectionrequest);
         return true;
     case SelectionClear:
-        if (event->xselectionclear.selection == x.clipboard)
+        // A late notice must not wipe text that was set again since.
+        if (event->xselectionclear.selection == x.clipboard &&
+            XGetSelectionOwner(x.display, x.clipboard) != x.helper)
             g_text.clear();
         return true;
     case SelectionNotify:
