@@ -10,6 +10,14 @@
 
 namespace {
 
+// Pools live for the whole process, as in the programs; keeping them here
+// keeps them reachable for the leak checker.
+OArrayPool *keep(OArrayPool *pool) {
+    static auto *const pools = new std::vector<OArrayPool *>;  // never destroyed
+    pools->push_back(pool);
+    return pool;
+}
+
 struct StrideCase {
     std::vector<uint> types;
     std::vector<uint> sizes;
@@ -20,8 +28,8 @@ class PoolStride : public testing::TestWithParam<StrideCase> {};
 
 TEST_P(PoolStride, AttributesStartOnFourByteBoundaries) {
     const StrideCase &c = GetParam();
-    OArrayPool *pool = o_array_allocate(3, c.types.data(), c.sizes.data(),
-                                        static_cast<uint>(c.types.size()));
+    OArrayPool *pool = keep(o_array_allocate(3, c.types.data(), c.sizes.data(),
+                                             static_cast<uint>(c.types.size())));
     EXPECT_EQ(pool->stride, c.stride);
     EXPECT_EQ(pool->vertex_count, 3u);
     EXPECT_EQ(pool->used, 0u);
@@ -49,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 OArrayPool *float_pool(uint vertices) {
     const uint types[] = {O_TYPE_FLOAT};
     const uint sizes[] = {1};
-    return o_array_allocate(vertices, types, sizes, 1);
+    return keep(o_array_allocate(vertices, types, sizes, 1));
 }
 
 TEST(PoolSections, ContiguousFromZeroUpToExactCapacity) {
@@ -170,7 +178,7 @@ class PoolBind : public testing::Test {
 TEST_F(PoolBind, ArraysAreEnabledAndDisabledOnlyOnChange) {
     const uint types3[] = {O_TYPE_FLOAT, O_TYPE_UNSIGNED_BYTE, O_TYPE_SHORT};
     const uint sizes3[] = {3, 3, 2};
-    OArrayPool *three = o_array_allocate(4, types3, sizes3, 3);
+    OArrayPool *three = keep(o_array_allocate(4, types3, sizes3, 3));
     OArrayPool *one = float_pool(4);
 
     o_array_bind(three);
@@ -203,7 +211,7 @@ TEST(PoolAllocate, BadLayoutsAreReportedAndKeptInBounds) {
     std::vector<uint> types(70, O_TYPE_FLOAT), sizes(70, 1);
     types[1] = 99;
     testing::internal::CaptureStdout();
-    OArrayPool *pool = o_array_allocate(2, types.data(), sizes.data(), 70);
+    OArrayPool *pool = keep(o_array_allocate(2, types.data(), sizes.data(), 70));
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(pool->attribute_count, 64u);
     EXPECT_EQ(pool->stride, 64u * 4);
