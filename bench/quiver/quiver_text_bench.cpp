@@ -2,10 +2,10 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./quiver_text_bench
 #include "quiver.h"
 
+#include "gl_start.h"
 #include "q_text.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,30 +57,12 @@ void BM_TextDraw(benchmark::State &state) {
 // Arg: size in multiples of the default text size (1: widget text, 4: headline).
 BENCHMARK(BM_TextDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void start_gl() {
-    char directory[] = "/tmp/quiver_text_bench_XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0) std::exit(1);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
-    hatch_init(0, 0, nullptr, 800, 600, 0, FALSE, "quiver text bench");
-    o_init(hatch_gl_proc_address_get());
-    quiver_font_tables_init();
-    quiver_text_init();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(saved_out, STDOUT_FILENO);
-    dup2(saved_err, STDERR_FILENO);
-    close(saved_out);
-    close(saved_err);
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    start_gl();
+    quiver_gl_start(800, 600);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,12 +2,11 @@
 #include "quiver.h"
 
 #include "font_glyphs.h"
+#include "gl_start.h"
 #include "q_font.h"
 #include "q_text.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -30,25 +29,7 @@ void record_draw(uint8_t code, uint count, const void *indices) {
 
 class TextGl : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/quiver_text_gl_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        ASSERT_EQ(chdir(pattern), 0);
-        // hatch_init sends the standard streams to files; the test runner wants them back
-        std::fflush(stdout);
-        std::fflush(stderr);
-        int saved_out = dup(STDOUT_FILENO), saved_err = dup(STDERR_FILENO);
-        hatch_init(0, 0, nullptr, kWidth, kHeight, 0, FALSE, "t");
-        o_init(hatch_gl_proc_address_get());
-        std::fflush(stdout);
-        std::fflush(stderr);
-        dup2(saved_out, STDOUT_FILENO);
-        dup2(saved_err, STDERR_FILENO);
-        close(saved_out);
-        close(saved_err);
-        quiver_font_tables_init();
-        quiver_text_init();
-    }
+    static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
         // scene units are pixels from the bottom-left corner
         o_matrix_identity(&matrix_);
