@@ -77,19 +77,24 @@ extern "C" void quiver_text_init(void) {
 
 extern "C" float quiver_text_line_draw(float x, float y, float size, float spacing, const char *text, float red,
                                        float green, float blue, float alpha, uint length) {
-    if (text == nullptr || text[0] == 0 || g.shader == nullptr) return 0;
+    if (text == nullptr || text[0] == 0) return 0;
+    // Before quiver_text_init (no GL, as in unit tests of widgets) the text is
+    // only measured, so callers still get their width.
+    bool drawing = g.shader != nullptr;
     const uint8_t *t = reinterpret_cast<const uint8_t *>(text);
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, x, y, 0);
     o_matrix_scale(nullptr, size, size, 1);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    o_shader_set(g.shader);
-    o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
+    if (drawing) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        o_shader_set(g.shader);
+        o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
+    }
     // Nothing else binds a pool inside this loop, so one bind serves every glyph.
     bool bound = false;
     float width = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
-        if (g.sections[t[i]] != nullptr) {
+        if (drawing && g.sections[t[i]] != nullptr) {
             if (!bound) {
                 o_array_bind(g.pool);
                 bound = true;

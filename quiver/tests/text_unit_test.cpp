@@ -101,6 +101,22 @@ TEST(TextMetrics, EveryByteValueMeasuresInsideTheTables) {
     EXPECT_TRUE(std::isfinite(width));
 }
 
+TEST(TextMetrics, DrawingBeforeTheFontIsLoadedOnlyMeasures) {
+    // no GL in this process: the width comes back and nothing is drawn
+    OMatrix matrix;
+    o_matrix_identity(&matrix);
+    OMatrix *previous = o_matrix_get();
+    o_matrix_set(&matrix);
+    float width = quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, -1);
+    EXPECT_FLOAT_EQ(width, 0.5f * (quiver_text_pair_advance('A', 'V') + quiver_text_pair_advance('V', 'A')));
+    EXPECT_FLOAT_EQ(quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, 2),
+                    width);  // the second character's advance to the third counts too
+    EXPECT_FLOAT_EQ(quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, 1),
+                    0.5f * quiver_text_pair_advance('A', 'V'));
+    EXPECT_EQ(matrix.depth, 0u);
+    o_matrix_set(previous);
+}
+
 TEST(TextMetrics, CaretIndexRunsFromZeroToTheLength) {
     const char *text = "Hello, Welt!";
     uint length = uint(std::strlen(text));
