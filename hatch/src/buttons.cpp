@@ -1,63 +1,15 @@
 // The button table, this frame's button events, their queries, and the
 // plug-in operations on users and buttons.
 #include "h_core.h"
+#include "h_button_names.h"
 
 #include <cstring>
 
 namespace {
 
 const char* const h_unnamed = "Unnamed";
-constexpr uint H_LOGICAL_CODE_BASE = 0x10000;  // code of a button no key produces: base + index
 
 HButtonName h_button_table[HATCH_BUTTON_COUNT];
-
-struct HKeyEntry {
-    const char* name;
-    uint code;
-};
-
-// Entries 0 to 27: keys with irregular virtual key codes. Entry 26 stays
-// unnamed but answers Backspace (8) like "Back".
-const HKeyEntry h_first_keys[] = {
-    {"Cancel", 3},    {"Back", 8},     {"Tab", 9},          {"Clear", 12},   {"Return", 13},
-    {"Shift", 16},    {"Control", 17}, {"Menu", 18},        {"Pause", 19},   {"Capital", 20},
-    {"Escape", 27},   {"Space", 32},   {"Previous", 33},    {"Next", 34},    {"End", 35},
-    {"Home", 36},     {"Left", 37},    {"Up", 38},          {"Right", 39},   {"Down", 40},
-    {"Select", 41},   {"Print", 42},   {"Execute", 43},     {"Screenshot", 44},
-    {"Insert", 45},   {"Delete", 46},  {h_unnamed, 8},      {"Help", 47},
-};
-
-const char* const h_digit_names[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-const char* const h_letter_names[26] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
-                                        "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-                                        "S", "T", "U", "V", "W", "X", "Y", "Z"};
-const char* const h_num_pad_names[10] = {"Num Pad 0", "Num Pad 1", "Num Pad 2", "Num Pad 3",
-                                         "Num Pad 4", "Num Pad 5", "Num Pad 6", "Num Pad 7",
-                                         "Num Pad 8", "Num Pad 9"};
-const HKeyEntry h_operator_keys[] = {
-    {"Multiply", 106}, {"Add", 107}, {"Subtract", 109}, {"Divide", 111}};
-const char* const h_function_names[24] = {
-    "F1",  "F2",  "F3",  "F4",  "F5",  "F6",  "F7",  "F8",  "F9",  "F10", "F11", "F12",
-    "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24"};
-
-// Entries 102 to 137: logical buttons, code 0x10000 + index.
-const char* const h_logical_names[] = {
-    "Volume down", "Volume up", "Next track", "Previous track", "Stop", "Play/Pause",
-    "Face A", "Face B", "Face C", "Face D", "Face X", "Face Y", "Face Z", "Face W",
-    "Yes", "No", "Undo", "Redo", "Cut", "Copy", "Paste", "Search",
-    "Sholder Left 1", "Sholder Left 2", "Sholder Left 3", "Sholder Left 4",
-    "Sholder Right 1", "Sholder Right 2", "Sholder Right 3", "Sholder Right 4",
-    "Scroll up", "Scroll down", "Scroll left", "Scroll right", "Inventory next",
-    "Inventory Previus",
-};
-static_assert(sizeof(h_first_keys) / sizeof(h_first_keys[0]) == HATCH_BUTTON_0);
-static_assert(HATCH_BUTTON_VOLUME_DOWN + sizeof(h_logical_names) / sizeof(h_logical_names[0]) ==
-              HATCH_BUTTON_FIRST_FREE);
-
-void h_keys_fill(uint first, const char* const* names, uint count, uint first_code) {
-    for (uint i = 0; i < count; i++)
-        h_button_table[first + i] = HButtonName{names[i], first_code + i};
-}
 
 bool h_user_matches(uint wanted, uint user_id) {
     return wanted == (uint)-1 || wanted == user_id;
@@ -72,19 +24,10 @@ HButtonName* hatch_buttons = nullptr;
 void h_buttons_build() {
     for (uint i = 0; i < HATCH_BUTTON_COUNT; i++)
         h_button_table[i] = HButtonName{h_unnamed, H_LOGICAL_CODE_BASE + i};
-    uint index = 0;
-    for (const HKeyEntry& key : h_first_keys)
-        h_button_table[index++] = HButtonName{key.name, key.code};
-    h_keys_fill(HATCH_BUTTON_0, h_digit_names, 10, '0');
-    h_keys_fill(HATCH_BUTTON_A, h_letter_names, 26, 'A');
-    h_keys_fill(HATCH_BUTTON_NUM_PAD_0, h_num_pad_names, 10, 96);
-    index = HATCH_BUTTON_MULTIPLY;
-    for (const HKeyEntry& key : h_operator_keys)
-        h_button_table[index++] = HButtonName{key.name, key.code};
-    h_keys_fill(HATCH_BUTTON_F1, h_function_names, 24, 112);
-    index = HATCH_BUTTON_VOLUME_DOWN;
-    for (const char* name : h_logical_names)
-        h_button_table[index++].name = name;
+    HButtonSpec predefined[H_PREDEFINED_BUTTON_COUNT];
+    h_predefined_buttons_fill(predefined);
+    for (uint i = 0; i < H_PREDEFINED_BUTTON_COUNT; i++)
+        h_button_table[i] = HButtonName{predefined[i].name, predefined[i].code};
     hatch_buttons = h_button_table;
 }
 
