@@ -5,7 +5,8 @@
 // (starting at 0.02 squared), a triangle or quad containing the pointer stops
 // the walk. Here the walk is turned inside out so each element is read once
 // for all pointers: the pointers are lanes sorted by x, a point or line only
-// visits the lanes within reach of its x range, and polygons visit them all.
+// visits the lanes within reach of its x range (found by binary search), a
+// convex quad the lanes within its x range, any other polygon every lane.
 // Each lane still sees the elements in the same order, so the answers are
 // the ones of the plain walk.
 #include "q_element_resolve.h"
@@ -145,7 +146,8 @@ bool convex_bounds(const float *g, float *bounds) {
         const float *a = g + i * 3, *b = g + (i + 1) % 4 * 3, *c = g + (i + 2) % 4 * 3;
         float ux = b[0] - a[0], uy = b[1] - a[1], vx = c[0] - b[0], vy = c[1] - b[1];
         float turn = ux * vy - uy * vx;
-        if (!(turn * turn > 1e-6f * (ux * ux + uy * uy) * (vx * vx + vy * vy))) return false;
+        // corners sharper or flatter than about half a degree go the long way
+        if (!(turn * turn > 1e-4f * (ux * ux + uy * uy) * (vx * vx + vy * vy))) return false;
         if (sign != 0 && (turn > 0) != (sign > 0)) return false;
         sign = turn;
         bounds[0] = std::fmin(bounds[0], b[0]);
@@ -154,7 +156,9 @@ bool convex_bounds(const float *g, float *bounds) {
         bounds[3] = std::fmax(bounds[3], b[1]);
         scale = std::fmax(scale, std::fmax(std::fabs(b[0]), std::fabs(b[1])));
     }
-    float margin = 1e-4f * scale;  // far beyond the rounding of the edge signs
+    // A point this far outside is clearly outside some edge's line, even at
+    // the sharpest corner allowed, far beyond the rounding of the edge signs.
+    float margin = 1e-3f * scale;
     bounds[0] -= margin, bounds[1] += margin, bounds[2] -= margin, bounds[3] += margin;
     return true;
 }
