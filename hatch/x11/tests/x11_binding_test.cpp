@@ -51,6 +51,16 @@ TEST(X11Formats, MultisampleSearchFindsWhatLlvmpipeOffers)
     EXPECT_EQ(h_ws_format_samples(-1), 0u);
 }
 
+TEST(X11Formats, WindowRequestsTheServerRefusesFailWithTheirResult)
+{
+    int format = h_ws_format_choose_classic(false);
+    EXPECT_EQ(h_ws_window_create(0, 600, false, "Too Small", format), H_WINDOW_ERR_CREATE);
+    EXPECT_FALSE(h_ws_window_exists());
+    EXPECT_EQ(h_ws_window_create(800, 600, false, "No Format", 12345), H_WINDOW_ERR_CREATE);
+    EXPECT_FALSE(h_ws_window_exists());
+    EXPECT_FALSE(h_ws_context_make_current(nullptr));
+}
+
 TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext)
 {
     EXPECT_EQ(first_messages_, "SZ800x600");
