@@ -79,7 +79,12 @@ void h_ws_screen_size(uint32_t* width, uint32_t* height) {
 
 bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
     h_fake_state.display_modes.emplace_back(width, height);
-    return h_fake_state.display_mode_ok;
+    if (!h_fake_state.display_mode_ok)
+        return false;
+    // Like a real display, the screen now reports the new mode's size.
+    h_fake_state.screen_width = width;
+    h_fake_state.screen_height = height;
+    return true;
 }
 
 bool h_ws_has_multisample() {

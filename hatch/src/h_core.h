@@ -17,6 +17,7 @@ struct HPlatform {
     uint client_width = 800, client_height = 600;  // latest resize
     int centre_x = 400, centre_y = 300;             // screen pixels, every frame
     uint screen_width = 0, screen_height = 0;       // cache, refreshed every frame
+    uint desktop_width = 0, desktop_height = 0;     // screen size before any display mode change
     uint mode_width = 0, mode_height = 0;           // current screen mode
     boolean mode_fullscreen = FALSE;
     char title[H_TITLE_MAX] = {};

@@ -76,6 +76,8 @@ extern "C" void hatch_init(int context_type, int argc, char** argv, uint width, 
     if (terminal_stderr >= 0)
         close(terminal_stderr);
     h_screen_size_refresh();
+    p.desktop_width = p.screen_width;
+    p.desktop_height = p.screen_height;
     if (width == 0 || height == 0) {
         width = p.screen_width;
         height = p.screen_height;

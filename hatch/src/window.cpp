@@ -137,8 +137,11 @@ boolean hatch_screen_mode_set(uint width, uint height, uint samples, boolean ful
     if (p.mode_fullscreen) {
         if (fullscreen)
             h_display_mode_set(width, height);
-        else if (p.mode_width != p.screen_width || p.mode_height != p.screen_height)
-            h_display_mode_set(p.screen_width, p.screen_height);
+        // Compared with the desktop's size: once the display runs in the
+        // fullscreen size, the screen cache reports that size, and the
+        // desktop would never come back.
+        else if (p.mode_width != p.desktop_width || p.mode_height != p.desktop_height)
+            h_display_mode_set(p.desktop_width, p.desktop_height);
     }
     h_window_destroy();
     if (p.context_type == 0 && !h_window_create(width, height, fullscreen, samples, p.title, &p.stereo))

@@ -86,6 +86,7 @@ TEST_F(CoreTest, ScreenModeSetChangesTheDisplayOnlyFromFullscreen) {
         h_fake_reset();
         h_fake().size_message_on_create = false;  // keep the mode as asked
         Start(c.from_width, c.from_height, 0, c.from_fullscreen);
+        ASSERT_TRUE(Frame());  // the screen cache now holds the display's current mode
         h_fake().display_modes.clear();
         EXPECT_TRUE(hatch_screen_mode_set(c.to_width, c.to_height, 0, c.to_fullscreen));
         EXPECT_EQ(h_fake().display_modes, c.modes);
