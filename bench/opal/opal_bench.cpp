@@ -2,14 +2,11 @@
 // matrix upload with and without its caches. Run under Xvfb; LP_NUM_THREADS=0
 // makes llvmpipe draw on the calling thread, which gives steadier figures:
 //   LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x1024x24" ./opal_bench
+#include "gl_session.h"
 #include "hatch.h"
 #include "o_internal.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -104,17 +101,7 @@ BENCHMARK(BM_MatricesUpdate)->Arg(0)->Arg(1)->Arg(2);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
-    char directory[] = "/tmp/opal_bench_XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0) return 1;
-    std::fflush(stdout);
-    const int saved_out = dup(STDOUT_FILENO);
-    const int saved_err = dup(STDERR_FILENO);
-    hatch_init(0, 0, nullptr, 800, 600, 0, FALSE, "opal bench");
-    o_init(hatch_gl_proc_address_get());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(saved_out, STDOUT_FILENO);
-    dup2(saved_err, STDERR_FILENO);
+    if (!gl_session_start({"opal bench", 800, 600, nullptr})) return 1;
     glViewport(0, 0, 800, 600);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

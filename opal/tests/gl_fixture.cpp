@@ -1,11 +1,9 @@
 #include "gl_fixture.h"
 
-#include <unistd.h>
+#include "gl_session.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace opal_test {
 
@@ -14,31 +12,8 @@ const std::string &gl_start() {
     static bool started = false;
     if (started) return init_output;
     started = true;
-
-    char directory[] = "/tmp/opal_gl_test_XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0) {
+    if (!gl_session_start({"opal test", view_width, view_height, nullptr}, &init_output))
         ADD_FAILURE() << "no temporary working directory";
-        return init_output;
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int saved_out = dup(STDOUT_FILENO);
-    const int saved_err = dup(STDERR_FILENO);
-
-    hatch_init(0, 0, nullptr, view_width, view_height, 0, FALSE, "opal test");
-    o_init(hatch_gl_proc_address_get());
-
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(saved_out, STDOUT_FILENO);
-    dup2(saved_err, STDERR_FILENO);
-    close(saved_out);
-    close(saved_err);
-
-    std::ifstream file("my_stdout.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    init_output = text.str();
     return init_output;
 }
 

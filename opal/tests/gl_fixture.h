@@ -1,6 +1,5 @@
-// One real window and context per test process: hatch opens them in a fresh
-// working directory, o_init starts the renderer, and the standard streams are
-// handed back to the test runner afterwards.
+// One real window and context per test process (tests/support/gl_session),
+// with pixel read-back and the views the GL tests draw in.
 #pragma once
 
 #include "hatch.h"
@@ -16,7 +15,7 @@ namespace opal_test {
 constexpr int view_width = 800;
 constexpr int view_height = 600;
 
-// Starts everything on first use; returns what o_init printed.
+// Starts everything on first use; returns what start-up printed to my_stdout.txt.
 const std::string &gl_start();
 
 struct Rgba {

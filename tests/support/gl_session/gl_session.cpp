@@ -1,0 +1,44 @@
+#include "gl_session.h"
+
+#include "hatch.h"
+#include "opal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+bool gl_session_start(const GlSessionSpec &spec, std::string *printed) {
+    std::string directory = "/tmp/";
+    for (const char *p = spec.name; *p != 0; p++) directory += *p == ' ' ? '_' : *p;
+    directory += "_XXXXXX";
+    if (mkdtemp(directory.data()) == nullptr || chdir(directory.c_str()) != 0) {
+        std::perror("gl_session_start: no scratch directory");
+        return false;
+    }
+    // hatch_init sends both streams to files; keep the runner's to put back.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int saved_out = dup(STDOUT_FILENO);
+    const int saved_err = dup(STDERR_FILENO);
+
+    hatch_init(0, 0, nullptr, spec.width, spec.height, 0, FALSE, spec.name);
+    o_init(hatch_gl_proc_address_get());
+    if (spec.more_init != nullptr) spec.more_init();
+
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(saved_out, STDOUT_FILENO);
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_out);
+    close(saved_err);
+
+    if (printed != nullptr) {
+        std::ifstream file("my_stdout.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        *printed = text.str();
+    }
+    return true;
+}
