@@ -238,11 +238,11 @@ WindowImage E2eProgram::capture() const
     return image;
 }
 
-bool E2eProgram::wait_pixels(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b)
+bool E2eProgram::wait_image(const std::function<bool(const WindowImage&)>& test)
 {
     auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
-        if (capture().count(x0, y0, x1, y1, r, g, b) > 0)
+        if (test(capture()))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

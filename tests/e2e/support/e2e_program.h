@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,8 +61,8 @@ public:
     void move_to_pointer(float x, float y);  // pointer space of the window
     void send_delete_window();               // what a window manager sends for the close button
     WindowImage capture() const;             // the window's pixels now
-    // Waits until the window shows at least one pixel of the colour in the box.
-    bool wait_pixels(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b);
+    // Waits until the window's pixels pass the test.
+    bool wait_image(const std::function<bool(const WindowImage&)>& test);
 
     // Files of the working directory.
     std::string read_file(const std::string& name) const;
