@@ -72,9 +72,7 @@ extern "C" uint quiver_translation_id(const char *text) {
     return hash;
 }
 
-extern "C" void quiver_translation_load(void) {
-    FILE *file = std::fopen("quiver_language_translation.txt", "r");
-    if (file == nullptr) return;
+void q_translation_read(FILE *file) {
     static char line[kLineMax + 1];
     for (;;) {
         uint length = 0;
@@ -87,6 +85,12 @@ extern "C" void quiver_translation_load(void) {
         add_entry(line, length);
         if (c == EOF) break;
     }
+}
+
+extern "C" void quiver_translation_load(void) {
+    FILE *file = std::fopen("quiver_language_translation.txt", "r");
+    if (file == nullptr) return;
+    q_translation_read(file);
     std::fclose(file);
 }
 
