@@ -89,7 +89,10 @@ void upload(ShaderRecord *record, int which, const float *m) {
     const int32_t location = builtin_location(&record->shader, which);
     if (location == -1) return;
     if (gl_program != record->shader.program) {
+        // GL may still hold this very program (a pair that failed to link is
+        // never put in use), so what it was sent is no longer known.
         o_gl.glUniformMatrix4fvARB(location, 1, GL_FALSE, m);
+        record->sent_valid[which] = false;
         counters.matrix_uploads++;
         return;
     }

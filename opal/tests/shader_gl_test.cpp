@@ -226,6 +226,19 @@ TEST_F(ShaderGl, SwitchingMatricesAndShadersNeverLeavesAStaleUpload) {
     o_matrix_set(&moved);
     o_shader_matrices_update();  // reaches the new program, as GL has it in use
     EXPECT_TRUE(shows_at(0, 1));
+
+    // A pair that fails to link cannot be put in use, so GL keeps the flat
+    // program and that upload lands in it: the next one must not be skipped.
+    o_matrix_set(&view);
+    ASSERT_TRUE(shows_at(0, 0));
+    create_quietly("void main(){gl_Position = undeclared_thing;}",
+                   "void main(){gl_FragColor = vec4(1.0);}", "fails while drawing");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    o_matrix_set(&moved);
+    o_shader_matrices_update();
+    o_matrix_set(&view);
+    EXPECT_TRUE(shows_at(0, 0));
 }
 
 TEST_F(ShaderGl, BrokenShaderIsReturnedLoggedAndHarmless) {
