@@ -30,7 +30,10 @@ extern "C" void ambit_hsv_to_rgb(float* out, float hue, float saturation, float 
     float d = hue * 6.0f;
     float low = (1.0f - saturation) * value;
     float span = value - low;
-    switch (static_cast<int>(d)) {
+    // A hue that is not a number has no sector; converting it to int would be
+    // undefined, so it takes the catch-all sector.
+    int sector = d >= 0.0f && d <= 6.0f ? static_cast<int>(d) : 6;
+    switch (sector) {
     case 0:
         out[0] = value, out[1] = span * d + low, out[2] = low;
         break;

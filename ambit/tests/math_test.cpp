@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <ostream>
 
 using Vec3 = std::array<float, 3>;
@@ -69,6 +70,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{{0.0f, 2, 3}, {1, 0, 0}}, ColourCase{{0.5f, -1, 0.5f}, {0.5f, 0.5f, 0.5f}},
                     ColourCase{{0.5f, 0.5f, 0.8f}, {0.4f, 0.8f, 0.8f}}));
 
+TEST(HsvToRgbNotANumber, TakesTheCatchAllSector) {
+    // Infinite hues become NaN when their fractional part is taken.
+    for (float hue : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(hue);
+        Vec3 out;
+        ambit_hsv_to_rgb(out.data(), hue, 0.5f, 0.8f);
+        EXPECT_EQ(out[0], 0.8f);  // value
+        EXPECT_EQ(out[1], 0.4f);  // low
+    }
+}
+
 class RgbToHsv : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(RgbToHsv, TakesTheFirstBranchThatApplies) {
@@ -82,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ColourCase{{0.0f, 1.0f, 1.0f}, {0.5f, 1.0f, 1.0f}},                      // 2: g = b > r
                     ColourCase{{0.2f, 0.8f, 0.4f}, {(2.0f + 1.0f / 3) / 6, 0.75f, 0.8f}},    // 2: g > b > r
                     ColourCase{{0.2f, 0.8f, 0.2f}, {1.0f / 3, 0.75f, 0.8f}},                 // 3: g > r = b
+                    ColourCase{{0.4f, 0.8f, 0.2f}, {5.0f / 18, 0.75f, 0.8f}},                // 3: g > r > b
                     ColourCase{{0.2f, 0.2f, 0.8f}, {2.0f / 3, 0.75f, 0.8f}},                 // 4: b > r = g
+                    ColourCase{{0.4f, 0.2f, 0.8f}, {13.0f / 18, 0.75f, 0.8f}},               // 4: b > r > g
                     ColourCase{{1.0f, 0.0f, 1.0f}, {5.0f / 6, 1.0f, 1.0f}},                  // 5: r = b > g
                     ColourCase{{0.0f, 0.0f, 0.0f}, {0, 0, 0}},                               // 6: black
                     ColourCase{{1.0f, 1.0f, 1.0f}, {0, 0, 1}},                               // 6: white
