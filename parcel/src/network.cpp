@@ -100,6 +100,16 @@ bool transient(int error) {
     return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// A signal caught while send waits for room (a handler without SA_RESTART)
+// is not a failed send: try again, or the bytes waiting would be dropped.
+ssize_t send_retrying(int fd, const uint8_t *bytes, uint length) {
+    ssize_t sent;
+    do
+        sent = send(fd, bytes, length, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent;
+}
+
 void no_delay(int fd) {
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -129,7 +139,7 @@ void p_socket_send(ParcelStream *s) {
     }
     if (s->write_length == 0)
         return;
-    ssize_t sent = send(s->socket, s->write_buffer, s->write_length, MSG_NOSIGNAL);
+    ssize_t sent = send_retrying(s->socket, s->write_buffer, s->write_length);
     if (sent < 0) {
         // The buffer is kept as it is; a dead socket only stops taking bytes.
         if (!transient(errno))
@@ -146,7 +156,7 @@ void p_socket_send(ParcelStream *s) {
 }
 
 void p_datagram_send(ParcelStream *s) {
-    if (s->write_length > 0 && send(s->socket, s->write_buffer, s->write_length, MSG_NOSIGNAL) < 0)
+    if (s->write_length > 0 && send_retrying(s->socket, s->write_buffer, s->write_length) < 0)
         printf("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length, strerror(errno));
     s->write_length = 0;
 }

@@ -1,5 +1,7 @@
 // Sockets that fail: a dead peer, a peer that stops mid-field or sends
 // garbage, an overfilled datagram, connections that cannot be made.
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -46,6 +48,41 @@ TEST(NetworkFailure, SendToADeadPeerKeepsTheBufferInBoundsAndMarksTheStream) {
     EXPECT_EQ(s->write_length, waiting);
     out = printed([&] { EXPECT_FALSE(parcel_free(s)); });
     EXPECT_EQ(out, "parcel_network_stream_send_force FAILED 1 1 0");
+}
+
+// A signal that interrupts a send blocked on a full socket (a handler without
+// SA_RESTART, as timers often have) must not cost the bytes waiting to go.
+TEST(NetworkFailure, InterruptedSendLosesNothing) {
+    TcpPair pair = tcp_pair("127.0.0.1");
+    ASSERT_TRUE(pair.client && pair.server);
+    int small = 4096;
+    setsockopt(pair.client->socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    struct sigaction quiet {}, before {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    ASSERT_EQ(sigaction(SIGUSR1, &quiet, &before), 0);
+
+    constexpr uint count = 250000;
+    const pthread_t sender = pthread_self();
+    uint received = 0, in_order = 0;
+    std::thread reader([&] {
+        // Let the sender block on the full socket, interrupt it, then drain.
+        for (int i = 0; i < 3; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            pthread_kill(sender, SIGUSR1);
+        }
+        parcel_network_timeout_set(pair.server, 5000);
+        for (; received < count && !parcel_stream_failed(pair.server); received++)
+            in_order += parcel_unpack_uint32(pair.server, "n", 1, "net") == received;
+    });
+    for (uint i = 0; i < count; i++)
+        parcel_pack_uint32(pair.client, "n", i, 1, "net");
+    EXPECT_TRUE(parcel_free(pair.client));
+    reader.join();
+    sigaction(SIGUSR1, &before, nullptr);
+    EXPECT_EQ(received, count);
+    EXPECT_EQ(in_order, count);
+    parcel_free(pair.server);
 }
 
 TEST(NetworkFailure, PeerThatClosesMidField) {
