@@ -1,6 +1,9 @@
 #include "o_internal.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -28,5 +31,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ExtensionCase{nullptr, "GL_ARB_shading_language_100", false},
                     ExtensionCase{"GL_ARB_multitexture", "", false},
                     ExtensionCase{"GL_ARB_multitexture", nullptr, false}));
+
+// Without a current context GL gives no extension string, as a driver without
+// any would: start-up refuses to run and says why on standard output.
+TEST(StartUpDeathTest, NoExtensionStringEndsTheProcessWithTheShaderMessage) {
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            o_init(nullptr);
+            std::printf("not reached\n");
+        },
+        testing::ExitedWithCode(0), "^OPAL Error: Shaders not supported\\.\n$");
+}
 
 }  // namespace

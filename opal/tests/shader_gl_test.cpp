@@ -241,15 +241,38 @@ TEST_F(ShaderGl, SwitchingMatricesAndShadersNeverLeavesAStaleUpload) {
     EXPECT_TRUE(shows_at(0, 0));
 }
 
+// The driver's info log of a shader or program object.
+std::string info_log(GLhandleARB object) {
+    char log[1024] = {};
+    GLsizei length = 0;
+    o_gl.glGetInfoLogARB(object, sizeof log, &length, log);
+    return std::string(log, static_cast<size_t>(length));
+}
+
 TEST_F(ShaderGl, BrokenShaderIsReturnedLoggedAndHarmless) {
     std::string printed;
     OShader *s = create_quietly(
         "attribute vec3 vertex;uniform mat4 ModelViewProjectionMatrix;void main(){gl_Position = "
         "ModelViewProjectionMatrix * undeclared_thing;}",
-        "uniform vec4 color;void main(){gl_FragColor = color;}", "broken", &printed);
+        "uniform vec4 color;void main(){gl_FragColor = color * fragment_fault;}", "broken",
+        &printed);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(printed.rfind("OPAL: Shader Debug: broken\n", 0), 0u) << printed;
-    EXPECT_NE(printed.find("undeclared_thing"), std::string::npos) << printed;
+    // The name, the vertex log, the fragment log, then the program log twice.
+    auto attached = entry<PFNGLGETATTACHEDOBJECTSARBPROC>("glGetAttachedObjectsARB");
+    auto type_of = entry<PFNGLGETOBJECTPARAMETERIVARBPROC>("glGetObjectParameterivARB");
+    GLhandleARB objects[2] = {};
+    GLsizei count = 0;
+    attached(s->program, 2, &count, objects);
+    ASSERT_EQ(count, 2);
+    GLint first_type = 0;
+    type_of(objects[0], GL_OBJECT_SUBTYPE_ARB, &first_type);
+    if (first_type != GL_VERTEX_SHADER_ARB) std::swap(objects[0], objects[1]);
+    const std::string vertex_log = info_log(objects[0]), fragment_log = info_log(objects[1]);
+    const std::string program_log = info_log(s->program);
+    EXPECT_NE(vertex_log.find("undeclared_thing"), std::string::npos) << vertex_log;
+    EXPECT_NE(fragment_log.find("fragment_fault"), std::string::npos) << fragment_log;
+    EXPECT_EQ(printed, "OPAL: Shader Debug: broken\n" + vertex_log + fragment_log + program_log +
+                           program_log);
     EXPECT_EQ(s->model_view_projection_matrix, -1);
     EXPECT_EQ(o_shader_uniform_location(s, "color"), -1);
 
