@@ -123,6 +123,13 @@ bool h_dialog_run(const std::vector<std::string>& args, std::string* output) {
     close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
+        if (errno == EINTR)
+            continue;
+        // Reaped elsewhere (SIGCHLD ignored, for one): without the exit status
+        // a cancel cannot be told from a confirm.
+        std::printf("HATCH Error: The exit of the file dialog program was lost; its answer was not taken.\n");
+        std::fflush(stdout);
+        return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -6,6 +6,7 @@
 #include "hatch.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,17 +164,24 @@ TEST_F(Requester, UnusableAnswersLeaveTheSlotEmptyAndSaySoWhereTheUserMustKnow)
         std::string answer;
         int code;
         const char* message;  // "" when a silent cancel
+        bool children_ignored = false;  // SIGCHLD ignored: the exit status is lost
     } cases[] = {
         {"/chosen/but/cancelled", 1, ""},
         {"", 0, "HATCH Error: The file dialog program gave no path.\n"},
         {"/" + std::string(300, 'p'), 0, "HATCH Error: The chosen path is longer than 259 bytes; it was not taken.\n"},
+        {"/chosen/or/cancelled", 1,
+         "HATCH Error: The exit of the file dialog program was lost; its answer was not taken.\n", true},
     };
     for (const Case& c : cases) {
         use_dialog(c.answer, c.code);
         StdoutFile out;
+        if (c.children_ignored)
+            signal(SIGCHLD, SIG_IGN);
         hatch_requester_load();
         wait_dialog_done();
-        EXPECT_EQ(c.message[0] ? out.wait_line() : out.text(), c.message) << c.answer;
+        std::string said = c.message[0] ? out.wait_line() : out.text();
+        signal(SIGCHLD, SIG_DFL);
+        EXPECT_EQ(said, c.message) << c.answer;
         EXPECT_EQ(hatch_requester_load_get(), nullptr) << c.answer;
     }
 }
