@@ -3,11 +3,10 @@
 // never hanging on an owner that does not answer.
 #include "x11_test_support.h"
 
+#include "e2e_process.h"
 #include "hatch.h"
 
-#include <X11/Xatom.h>
-#include <poll.h>
-
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,68 +16,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Child {
-    pid_t pid = -1;
-    int in = -1, out = -1;  // its standard input and output, seen from here
-};
-
-Child spawn(std::vector<std::string> args)
-{
-    int to_child[2], from_child[2];
-    EXPECT_EQ(pipe(to_child), 0);
-    EXPECT_EQ(pipe(from_child), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, to_child[1]);
-    posix_spawn_file_actions_addclose(&actions, from_child[0]);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    Child child;
-    EXPECT_EQ(posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(to_child[0]);
-    close(from_child[1]);
-    child.in = to_child[1];
-    child.out = from_child[0];
-    return child;
-}
-
-// Runs a reader to its end while the frame loop's drain serves our selection.
+// Runs a reader to its end while the frame loop's drain serves our selection
+// (on a thread of its own: the reader is waited for here, which uses no X).
 // Returns its output, or "exit N" when it failed.
-std::string run_serving(std::vector<std::string> args)
+std::string run_serving(const std::vector<std::string>& args)
 {
-    Child child = spawn(std::move(args));
-    close(child.in);
-    std::string output;
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        HMessage message;
-        while (h_ws_message_next(&message)) {
+    std::atomic<bool> done{false};
+    std::thread drain([&done] {
+        while (!done) {
+            HMessage message;
+            while (h_ws_message_next(&message)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        pollfd fd{child.out, POLLIN, 0};
-        if (poll(&fd, 1, 5) == 1) {
-            char buffer[256];
-            ssize_t got = read(child.out, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            output.append(buffer, size_t(got));
-        }
-        if (Clock::now() > deadline) {
-            ADD_FAILURE() << "reader did not finish";
-            kill(child.pid, SIGKILL);
-            break;
-        }
-    }
-    close(child.out);
-    int status = 0;
-    waitpid(child.pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "exit " + std::to_string(WEXITSTATUS(status));
+    });
+    std::string output = run_command(args);
+    done = true;
+    drain.join();
     return output;
 }
 
@@ -86,10 +40,9 @@ std::string run_serving(std::vector<std::string> args)
 class OtherOwner {
 public:
     OtherOwner(const std::string& data, const char* target = "UTF8_STRING")
+        : child_({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, data)
     {
-        child_ = spawn({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"});
-        EXPECT_EQ(write(child_.in, data.data(), data.size()), ssize_t(data.size()));
-        close(child_.in);
+        EXPECT_TRUE(child_.started());
         // xclip takes the selection once its input has ended.
         Display* display = h_x11().display;
         auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -100,15 +53,9 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    ~OtherOwner()
-    {
-        close(child_.out);
-        kill(child_.pid, SIGTERM);
-        waitpid(child_.pid, nullptr, 0);
-    }
 
 private:
-    Child child_;
+    ChildProcess child_;
 };
 
 std::string take(char* text)

@@ -4,90 +4,31 @@
 // ends the process with a report of the frame times.
 #include <gtest/gtest.h>
 
+#include "e2e_program.h"
 #include "private_x_server.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // The event program started in a fresh directory holding the robot and a script.
 class RobotRun : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start());
-        char pattern[] = "/tmp/robot_e2e_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::copy_file(ROBOT_PATH, dir_ / "robot.so");
-    }
-
-    void TearDown() override {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        fs::remove_all(dir_);
+        ASSERT_TRUE(program_.copy_in(ROBOT_PATH, "robot.so"));
     }
 
     void Run(const std::string& script) {
-        std::ofstream(dir_ / "robot_script.txt") << script;
-        pid_ = fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            if (chdir(dir_.c_str()) != 0)
-                _exit(127);
-            execl(HATCH_EVENTS_PATH, "hatch_events", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        ASSERT_TRUE(program_.write_file("robot_script.txt", script));
+        ASSERT_TRUE(program_.start(server_.display()));
     }
 
-    // The exit code once the program ended by itself; -1 when it still runs after patience.
-    int WaitExit(std::chrono::seconds patience) {
-        auto deadline = Clock::now() + patience;
-        while (Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    bool WaitOutput(const std::string& text) {
-        auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < deadline) {
-            if (Output().find(text) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-    std::string Output() { return read_file(dir_ / "my_stdout.txt"); }
+    std::string Output() { return program_.output(); }
 
     // The frame numbers of output lines that contain text, in order.
     std::vector<unsigned> FramesOf(const std::string& text) {
@@ -100,8 +41,7 @@ protected:
     }
 
     PrivateXServer server_;
-    fs::path dir_;
-    pid_t pid_ = -1;
+    E2eProgram program_{HATCH_EVENTS_PATH, "Hatch Events"};
 };
 
 constexpr const char* kNoKeyData = "character 4294967295";
@@ -116,7 +56,7 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
         "move -0.5 0 4\n"
         "screenshot shot.png\n"
         "report run.json\n");
-    ASSERT_EQ(WaitExit(std::chrono::seconds(60)), 0) << Output();
+    ASSERT_EQ(program_.wait_exit(), 0) << Output();
     std::string out = Output();
 
     // wait takes frames 0-2, each typed character one frame: key down, character, key up.
@@ -143,7 +83,7 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     // The screenshot is the program's frame: its clear colour, window-sized.
     EXPECT_NE(out.find("Robot: saved shot.png (800x600)\n"), std::string::npos) << out;
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load((dir_ / "shot.png").c_str(), &width, &height, &channels, 3);
+    unsigned char* pixels = stbi_load((program_.dir() + "/shot.png").c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
@@ -151,10 +91,10 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     EXPECT_NEAR(centre[0], 26, 3);  // red 0.1: no mouse button of slot 0 held
     EXPECT_NEAR(centre[2], 64, 3);  // blue 0.25
     stbi_image_free(pixels);
-    EXPECT_FALSE(fs::exists(dir_ / "shot.png.tmp"));
+    EXPECT_FALSE(program_.file_exists("shot.png.tmp"));
 
     // 14 frames of commands; the next frame reports and ends the process.
-    std::string report = read_file(dir_ / "run.json");
+    std::string report = program_.read_file("run.json");
     unsigned frames = 0;
     double mean = -1, median = -1, p95 = -1, min = -1, max = -1;
     ASSERT_EQ(sscanf(report.c_str(),
@@ -175,12 +115,17 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
 
 TEST_F(RobotRun, AMalformedLineIsReportedAndTheProgramKeepsRunning) {
     Run("wait 2\nkey Return\nfly away\n");
-    ASSERT_TRUE(WaitOutput("Robot: robot_script.txt line 3: unknown command 'fly'; the robot stays idle.\n"))
+    ASSERT_TRUE(program_.wait_output(
+        "Robot: robot_script.txt line 3: unknown command 'fly'; the robot stays idle.\n"))
         << Output();
-    EXPECT_EQ(WaitExit(std::chrono::seconds(2)), -1) << Output();
+    // The program runs on as without a robot: it still takes a user's keys.
+    ASSERT_TRUE(program_.wait_window()) << Output();
+    program_.input("+a -a");
+    EXPECT_TRUE(program_.wait_output("button release \"A\"")) << Output();
+    EXPECT_TRUE(program_.running());
     // Nothing of the script ran.
     EXPECT_EQ(Output().find("Return"), std::string::npos) << Output();
-    EXPECT_FALSE(fs::exists(dir_ / "robot_report.json"));
+    EXPECT_FALSE(program_.file_exists("robot_report.json"));
 }
 
 }  // namespace
