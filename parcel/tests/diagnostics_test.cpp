@@ -83,15 +83,27 @@ TEST_F(Diagnostics, WrongTagNamesBothTypes) {
 }
 
 TEST_F(Diagnostics, VectorLengthOtherThanOneForAScalar) {
-    ParcelStream *s = reader(field(4, 2, "n", {0, 0, 0, 7}));
-    std::string out = printed([&] { parcel_unpack_uint32(s, "n", 7, "f"); });
-    // Only the 11 bytes there are, not 22.
-    EXPECT_EQ(out,
-              "PARCEL read error on line 7 in file: f\n"
-              " 4  0  0  0  2  110  0  0  0  0  7 \n"
-              "-Reading n with a vector length of 2 5\n"
-              "-Expecting a length of 1\n");
-    expect_stopped(s);
+    Bytes followed = field(4, 2, "n", {0, 0, 0, 7});
+    const Bytes next = field(0, 1, "abcdefghijk", {9});
+    followed.insert(followed.end(), next.begin(), next.end());
+    struct Case {
+        Bytes bytes;
+        const char *dump;
+    };
+    const Case cases[] = {
+        // Only the 11 bytes there are, not 22.
+        {field(4, 2, "n", {0, 0, 0, 7}), " 4  0  0  0  2  110  0  0  0  0  7 \n"},
+        // 22 bytes from the start of the header, reaching into the next field.
+        {followed, " 4  0  0  0  2  110  0  0  0  0  7  0  0  0  0  1  97  98  99  100  101  102 \n"},
+    };
+    for (const Case &c : cases) {
+        ParcelStream *s = reader(c.bytes);
+        std::string out = printed([&] { parcel_unpack_uint32(s, "n", 7, "f"); });
+        EXPECT_EQ(out, std::string("PARCEL read error on line 7 in file: f\n") + c.dump +
+                           "-Reading n with a vector length of 2 5\n"
+                           "-Expecting a length of 1\n");
+        expect_stopped(s);
+    }
 }
 
 TEST_F(Diagnostics, VectorLongerThanTheCallersRoomIsALengthError) {
