@@ -109,6 +109,39 @@ TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
     EXPECT_TRUE(draws_seen[0].main_context_current);
 }
 
+// The pass is the warp's once it drew or said it did; otherwise the normal draw follows.
+TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
+    struct Case {
+        const char* plan;  // draws, result
+        const char* draw_lines;
+        uint draws, final_draw_id;
+        bool normal_draw;
+    } cases[] = {
+        {"0 0", "", 1, 0, true},
+        {"0 1", "", 0, 1, false},
+        {"1 0", "DRAW 0 5\n", 1, 1, false},
+    };
+    Install(PROBE_WARP, "warp.so");
+    StartWithAction();
+    hatch_settings_select_set(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        setenv("PROBE_WARP_PLAN", c.plan, 1);
+        draws_seen.clear();
+        std::string warp_line = "WARP " + std::to_string(input()->frame_number) + "\n";
+        EXPECT_EQ(Frames(1), warp_line + c.draw_lines);
+        EXPECT_EQ(input()->draw_id, c.final_draw_id);
+        ASSERT_EQ(draws_seen.size(), c.draws);
+        if (c.draws == 1) {
+            EXPECT_EQ(draws_seen[0].draw_id, 0u);
+            EXPECT_EQ(draws_seen[0].target_framebuffer, c.normal_draw ? 0u : 5u);
+            EXPECT_EQ(draws_seen[0].width, c.normal_draw ? 800u : 1024u);
+            EXPECT_TRUE(draws_seen[0].main_context_current);
+        }
+    }
+    unsetenv("PROBE_WARP_PLAN");
+}
+
 TEST_F(ImageWarpTest, ApplicationDrawWithoutActionDoesNothing) {
     StartAndRead();
     std::string out = h_test_stdout_of([] { hatch_plugin_application_draw(5, 0, 0, nullptr, TRUE, nullptr); });

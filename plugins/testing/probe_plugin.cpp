@@ -5,6 +5,7 @@
 #include "hatch.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #define PROBE_MAIN 1
 #define PROBE_SETTING 2
@@ -32,13 +33,19 @@ void probe_main(HInputState* input) {
 
 #if PROBE_KIND == PROBE_WARP
 typedef void (*ProbeDraw)(uint, uint, uint, float*, boolean, float*);
-// Two views, like the two eyes of a headset.
+// Two views, like the two eyes of a headset. PROBE_WARP_PLAN ("<draws>
+// <result>") makes it draw fewer views and answer otherwise.
 boolean probe_warp(HInputState* input) {
     ProbeDraw draw = probe_function<ProbeDraw>("hatch_plugin_application_draw");
+    unsigned draws = 2, result = 1;
+    if (const char* plan = getenv("PROBE_WARP_PLAN"))
+        sscanf(plan, "%u %u", &draws, &result);
     printf("WARP %u\n", input->frame_number);
-    draw(5, 1024, 1024, nullptr, TRUE, nullptr);
-    draw(7, 0, 0, nullptr, TRUE, nullptr);
-    return TRUE;
+    if (draws > 0)
+        draw(5, 1024, 1024, nullptr, TRUE, nullptr);
+    if (draws > 1)
+        draw(7, 0, 0, nullptr, TRUE, nullptr);
+    return result != 0 ? TRUE : FALSE;
 }
 #endif
 
