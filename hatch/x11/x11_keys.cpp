@@ -53,7 +53,9 @@ constexpr KeyMapping kKeys[] = {
     {XK_Execute, 43},
     {XK_Insert, 45},
     {XK_Menu, 93},            // VK_APPS
+    {XK_Cancel, 3},
     {XK_Help, 47},
+    {XK_Break, 3},            // VK_CANCEL: Control+Pause, as Win32's Ctrl+Break
     {XK_Num_Lock, 144},
     {XK_KP_Space, 32},
     {XK_KP_Tab, 9},
@@ -105,6 +107,9 @@ uint32_t h_x11_virtual_key(XKeyEvent* event, KeySym state_keysym)
     // follow Num Lock (digits with it, cursor keys without).
     KeySym keysym = XLookupKeysym(event, 0);
     if (is_keypad(keysym) && is_keypad(state_keysym))
+        keysym = state_keysym;
+    // Control turns Pause into Break, which Win32 reports as VK_CANCEL ("Cancel").
+    if (state_keysym == XK_Break)
         keysym = state_keysym;
 
     if (keysym >= XK_a && keysym <= XK_z)

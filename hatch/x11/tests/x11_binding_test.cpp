@@ -113,6 +113,8 @@ TEST_F(X11Window, KeysBecomeVirtualKeysAndCharacters)
         // Alt gives the SYSKEY forms and no characters.
         {"+Alt_L +x -x -Alt_L", "SKD18 SKD88 SKU88 SKU18"},
         {"+comma -comma +minus -minus", "KD188 CH44 KU188 KD189 CH45 KU189"},
+        // Control+Pause is Break, which Win32 reports as VK_CANCEL.
+        {"+Pause -Pause +Control_L +Pause -Pause -Control_L", "KD19 KU19 KD17 KD3 KU3 KU17"},
     };
     for (const Case& c : cases) {
         send_input(c.input);
