@@ -186,6 +186,15 @@ TEST_F(Elements, LineIsHitAlongItsLengthAndBeyondItsEndsByTheNearerEnd) {
         event(c.x, c.y);
         EXPECT_EQ(under(), c.hit ? &ids[0] : nullptr);
     }
+    // a line of no length (a handle seen end-on) is reached like the point it is
+    for (float dx : {0.0f, 0.019f, 0.021f}) {
+        SCOPED_TRACE(testing::Message() << "no length, " << dx);
+        draw();
+        float a[3] = {0.3f, 0.3f, -1};
+        quiver_element_add_line(&input_, &ids[1], 0, a, a);
+        event(0.3f + dx, 0.3f);
+        EXPECT_EQ(under(), dx < 0.02f ? &ids[1] : nullptr);
+    }
 }
 
 TEST_F(Elements, ResolvesOncePerEventPassAndTheNextDrawStartsAnewList) {

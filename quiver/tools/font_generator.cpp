@@ -10,6 +10,11 @@
 // with the GLU tessellator (non-zero winding, so holes come out right) and
 // scaled so a capital "H" is one unit high. Each glyph is shifted so its ink
 // starts at x = 0. Edge profiles are measured on the fine outline.
+//
+// The scale is uniform, so descenders keep the font's own depth ("p" reaches
+// about -0.29, not -0.43): the toolkit places and hit-tests text only by its
+// baseline, its cap height (field lines at half a unit) and its advances, and
+// stretching the parts below the baseline would only misshape g, p, q and y.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
