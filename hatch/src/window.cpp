@@ -144,8 +144,12 @@ boolean hatch_screen_mode_set(uint width, uint height, uint samples, boolean ful
             h_display_mode_set(p.desktop_width, p.desktop_height);
     }
     h_window_destroy();
-    if (p.context_type == 0 && !h_window_create(width, height, fullscreen, samples, p.title, &p.stereo))
-        return FALSE;
+    if (p.context_type == 0) {
+        if (!h_window_create(width, height, fullscreen, samples, p.title, &p.stereo))
+            return FALSE;
+        // The swap interval belongs to the drawable: the new window would run unpaced.
+        h_ws_swap_interval_set(1);
+    }
     p.mode_width = width;
     p.mode_height = height;
     p.mode_fullscreen = fullscreen != FALSE;

@@ -44,6 +44,7 @@ TEST_F(CoreTest, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce) {
     EXPECT_NE(h_fake().main_context, old_context);
     EXPECT_EQ(g_updates, 1);
     EXPECT_TRUE(g_update_saw_new_context);
+    EXPECT_EQ(h_fake().swap_intervals, (std::vector<int>{1, 1}));  // the new window is paced too
     uint width = 0, height = 0;
     EXPECT_DOUBLE_EQ(hatch_screen_mode_get(&width, &height, nullptr), 0.75);
     EXPECT_EQ(width, 1024u);

@@ -206,7 +206,8 @@ bool robot_script_parse(const std::string& text, RobotScript* script, std::strin
         if (line.empty() || line[0] == '#')
             continue;
         // type keeps its text as written (trailing spaces included).
-        if (line.compare(0, 5, "type ") == 0)
+        if (line.compare(0, 4, "type") == 0 && raw.size() > raw.find("type") + 4 &&
+            raw[raw.find("type") + 4] == ' ')
             line = raw.substr(raw.find("type"));
         RobotCommand command;
         command.line = number;

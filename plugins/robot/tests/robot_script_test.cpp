@@ -41,6 +41,7 @@ TEST(RobotScript, CommandsAndTheirArguments) {
     EXPECT_EQ(c.op, RobotOp::type);
     EXPECT_EQ(c.text, (std::vector<uint32_t>{'H', 'i', ' ', ' ', 't', 'h', 'e', 'r', 'e', ' '}));
     EXPECT_EQ(parse_one("type \xC3\xA9").text, std::vector<uint32_t>{0xE9});
+    EXPECT_EQ(parse_one("type   ").text, (std::vector<uint32_t>{' ', ' '}));  // spaces only
     EXPECT_EQ(parse_one("char 200").text, std::vector<uint32_t>{200});
 
     EXPECT_EQ(parse_one("screenshot shot_1.png").file, "shot_1.png");
