@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-bool gl_session_start(const GlSessionSpec &spec, std::string *printed) {
+bool gl_session_start(const GlSessionOptions &options, std::string *printed) {
     std::string directory = "/tmp/";
-    for (const char *p = spec.name; *p != 0; p++) directory += *p == ' ' ? '_' : *p;
+    for (const char *p = options.name; *p != 0; p++) directory += *p == ' ' ? '_' : *p;
     directory += "_XXXXXX";
     if (mkdtemp(directory.data()) == nullptr || chdir(directory.c_str()) != 0) {
         std::perror("gl_session_start: no scratch directory");
@@ -23,9 +23,9 @@ bool gl_session_start(const GlSessionSpec &spec, std::string *printed) {
     const int saved_out = dup(STDOUT_FILENO);
     const int saved_err = dup(STDERR_FILENO);
 
-    hatch_init(0, 0, nullptr, spec.width, spec.height, 0, FALSE, spec.name);
+    hatch_init(0, 0, nullptr, options.width, options.height, 0, FALSE, options.name);
     o_init(hatch_gl_proc_address_get());
-    if (spec.more_init != nullptr) spec.more_init();
+    if (options.more_init != nullptr) options.more_init();
 
     std::fflush(stdout);
     std::fflush(stderr);

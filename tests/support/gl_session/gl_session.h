@@ -9,7 +9,7 @@
 
 #include <string>
 
-struct GlSessionSpec {
+struct GlSessionOptions {
     const char *name;  // window title; also names the scratch directory
     uint width, height;
     // More start-up after o_init whose output belongs in my_stdout.txt; may be null.
@@ -20,6 +20,6 @@ struct GlSessionSpec {
 // When printed is given it receives what start-up wrote to my_stdout.txt.
 // False, with a message on stderr, when no scratch directory could be made;
 // nothing is started then.
-bool gl_session_start(const GlSessionSpec &spec, std::string *printed = nullptr);
+bool gl_session_start(const GlSessionOptions &options, std::string *printed = nullptr);
 
 #endif
