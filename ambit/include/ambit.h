@@ -14,8 +14,8 @@ extern "C" {
 
 /* ---- Basic types ---------------------------------------------------------- */
 
-typedef uint32_t uint;    /* unsigned 32-bit */
-typedef uint8_t boolean;  /* 8-bit truth value: 0 false, 1 true */
+typedef uint32_t uint;   /* unsigned 32-bit */
+typedef uint8_t boolean; /* 8-bit truth value: 0 false, 1 true */
 
 #ifndef TRUE
 #define TRUE 1
@@ -40,12 +40,12 @@ void ambit_rgb_to_hsv(float *out, float red, float green, float blue);
  * ambit_lib_main. Its layout is shared with separately built plug-ins: do not
  * change it. Entries stay in the order they were added and are never removed. */
 typedef struct {
-    void *function;   /* cast back to the real function type by the caller */
-    char *name;       /* the table's own copy of the name */
+    void *function; /* cast back to the real function type by the caller */
+    char *name;     /* the table's own copy of the name */
 } AmbitFunctionEntry;
 
 typedef struct {
-    AmbitFunctionEntry *entries;  /* capacity: count rounded up to a multiple of 16 */
+    AmbitFunctionEntry *entries; /* capacity: count rounded up to a multiple of 16 */
     uint32_t count;
 } AmbitFunctionList;
 
@@ -60,8 +60,8 @@ typedef void *(*AmbitLibMain)(AmbitFunctionList *table);
 /* A loaded library; kept (and loaded) for the life of the process. */
 typedef struct {
     void *handle;
-    void *main_result;          /* what ambit_lib_main returned, not interpreted */
-    AmbitFunctionList *table;   /* the table it was given */
+    void *main_result;        /* what ambit_lib_main returned, not interpreted */
+    AmbitFunctionList *table; /* the table it was given */
 } AmbitLibrary;
 
 /* Loads the library at path and calls its ambit_lib_main with table. A bare

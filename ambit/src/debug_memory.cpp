@@ -6,7 +6,7 @@
 
 namespace ambit_debug {
 
-Table& table() {
+Table &table() {
     static Table tracked{};
     return tracked;
 }
@@ -14,15 +14,17 @@ Table& table() {
 }  // namespace ambit_debug
 
 extern "C" boolean ambit_debug_memory_check(void) {
-    const ambit_debug::Table& tracked = ambit_debug::table();
+    const ambit_debug::Table &tracked = ambit_debug::table();
     for (uint32_t i = 0; i < tracked.record_count; i++) {
-        const ambit_debug::Record& record = tracked.records[i];
+        const ambit_debug::Record &record = tracked.records[i];
         for (uint32_t j = 0; j < record.allocation_count; j++) {
-            const ambit_debug::Allocation& allocation = record.allocations[j];
-            const unsigned char* guard = static_cast<const unsigned char*>(allocation.pointer) + allocation.size;
+            const ambit_debug::Allocation &allocation = record.allocations[j];
+            const unsigned char *guard =
+                static_cast<const unsigned char *>(allocation.pointer) + allocation.size;
             for (size_t k = 0; k < ambit_debug::kGuardSize; k++) {
                 if (guard[k] != ambit_debug::kGuardByte) {
-                    std::printf("MEM ERROR: Overshoot at line %u in file %s\n", record.line, record.file);
+                    std::printf("MEM ERROR: Overshoot at line %u in file %s\n", record.line,
+                                record.file);
                     // The heap is damaged: leave without running exit handlers.
                     std::fflush(stdout);
                     std::_Exit(1);

@@ -11,14 +11,14 @@ constexpr size_t kGuardSize = 32;
 constexpr unsigned char kGuardByte = 0x84;
 
 struct Allocation {
-    void* pointer;
+    void *pointer;
     size_t size;
 };
 
 struct Record {
     uint32_t line;
     char file[256];
-    Allocation* allocations;
+    Allocation *allocations;
     uint32_t allocation_count;
 };
 
@@ -27,6 +27,6 @@ struct Table {
     uint32_t record_count;
 };
 
-Table& table();
+Table &table();
 
 }  // namespace ambit_debug

@@ -9,26 +9,26 @@
 #include <new>
 
 struct AmbitDirectory {
-    DIR* handle;
-    dirent* entry;        // the entry read last (the first one right after opening)
-    const char* current;  // null until the first name has been handed out
+    DIR *handle;
+    dirent *entry;        // the entry read last (the first one right after opening)
+    const char *current;  // null until the first name has been handed out
     int mode;             // -1: directory listing
 };
 
 namespace {
 constexpr int kModeDirectory = -1;
 constexpr size_t kNameBufferSize = 64;
-}
+}  // namespace
 
-extern "C" AmbitDirectory* ambit_dir_open(void) {
+extern "C" AmbitDirectory *ambit_dir_open(void) {
     char pattern[1024];
     std::snprintf(pattern, sizeof pattern, "%s//*.*", ".");
-    DIR* handle = opendir(".");
+    DIR *handle = opendir(".");
     if (handle == nullptr) {
         std::printf("NOT FOUND -%s- (%d %d)\n", pattern, errno, 2);
         return nullptr;
     }
-    AmbitDirectory* directory = new (std::nothrow) AmbitDirectory;
+    AmbitDirectory *directory = new (std::nothrow) AmbitDirectory;
     if (directory == nullptr) {
         closedir(handle);
         return nullptr;
@@ -41,33 +41,30 @@ extern "C" AmbitDirectory* ambit_dir_open(void) {
     return directory;
 }
 
-extern "C" const char* ambit_dir_next(AmbitDirectory* directory) {
-    if (directory->mode != kModeDirectory)
-        return nullptr;
-    if (directory->current != nullptr)
-        directory->entry = readdir(directory->handle);
-    if (directory->entry == nullptr)
-        return nullptr;
+extern "C" const char *ambit_dir_next(AmbitDirectory *directory) {
+    if (directory->mode != kModeDirectory) return nullptr;
+    if (directory->current != nullptr) directory->entry = readdir(directory->handle);
+    if (directory->entry == nullptr) return nullptr;
     directory->current = directory->entry->d_name;
     return directory->current;
 }
 
-extern "C" void ambit_dir_close(AmbitDirectory* directory) {
+extern "C" void ambit_dir_close(AmbitDirectory *directory) {
     closedir(directory->handle);
     delete directory;
 }
 
-extern "C" boolean ambit_file_find_nth(uint n, char* buffer) {
-    AmbitDirectory* directory = ambit_dir_open();
-    if (directory == nullptr)
-        return FALSE;
-    const char* text = AMBIT_LIBRARY_NAME_TEXT;
+extern "C" boolean ambit_file_find_nth(uint n, char *buffer) {
+    AmbitDirectory *directory = ambit_dir_open();
+    if (directory == nullptr) return FALSE;
+    const char *text = AMBIT_LIBRARY_NAME_TEXT;
     const size_t text_length = std::strlen(text);
     uint matches = 0;
-    for (const char* name = ambit_dir_next(directory); name != nullptr; name = ambit_dir_next(directory)) {
-        for (const char* dot = std::strchr(name, '.'); dot != nullptr; dot = std::strchr(dot + 1, '.')) {
-            if (std::strncmp(dot, text, text_length) != 0)
-                continue;
+    for (const char *name = ambit_dir_next(directory); name != nullptr;
+         name = ambit_dir_next(directory)) {
+        for (const char *dot = std::strchr(name, '.'); dot != nullptr;
+             dot = std::strchr(dot + 1, '.')) {
+            if (std::strncmp(dot, text, text_length) != 0) continue;
             if (matches++ == n) {
                 std::snprintf(buffer, kNameBufferSize, "%s", name);
                 ambit_dir_close(directory);

@@ -10,17 +10,18 @@ namespace {
 constexpr uint32_t kEntryStep = 16;
 }
 
-extern "C" void ambit_function_list_add(AmbitFunctionList* list, void* function, const char* name) {
+extern "C" void ambit_function_list_add(AmbitFunctionList *list, void *function, const char *name) {
     if (list->count % kEntryStep == 0) {
-        void* grown = std::realloc(list->entries, sizeof(AmbitFunctionEntry) * (list->count + kEntryStep));
+        void *grown =
+            std::realloc(list->entries, sizeof(AmbitFunctionEntry) * (list->count + kEntryStep));
         if (grown == nullptr) {
             std::printf("Ambit ERROR: out of memory adding %s to the function list.\n", name);
             return;
         }
-        list->entries = static_cast<AmbitFunctionEntry*>(grown);
+        list->entries = static_cast<AmbitFunctionEntry *>(grown);
     }
     size_t length = std::strlen(name) + 1;
-    char* copy = static_cast<char*>(std::malloc(length));
+    char *copy = static_cast<char *>(std::malloc(length));
     if (copy == nullptr) {
         std::printf("Ambit ERROR: out of memory adding %s to the function list.\n", name);
         return;
@@ -31,9 +32,8 @@ extern "C" void ambit_function_list_add(AmbitFunctionList* list, void* function,
     list->count++;
 }
 
-extern "C" void* ambit_function_list_find(const AmbitFunctionList* list, const char* name) {
+extern "C" void *ambit_function_list_find(const AmbitFunctionList *list, const char *name) {
     for (uint32_t i = 0; i < list->count; i++)
-        if (std::strcmp(list->entries[i].name, name) == 0)
-            return list->entries[i].function;
+        if (std::strcmp(list->entries[i].name, name) == 0) return list->entries[i].function;
     return nullptr;
 }

@@ -12,29 +12,30 @@ namespace {
 // Loaded libraries stay for the life of the process; the loader keeps them
 // whether or not its callers hold on to the records (never destroyed, so
 // they are still there when leak checks run at exit).
-std::vector<AmbitLibrary*>& loaded_libraries() {
-    static std::vector<AmbitLibrary*>* libraries = new std::vector<AmbitLibrary*>;
+std::vector<AmbitLibrary *> &loaded_libraries() {
+    static std::vector<AmbitLibrary *> *libraries = new std::vector<AmbitLibrary *>;
     return *libraries;
 }
 }  // namespace
 
-extern "C" AmbitLibrary* ambit_library_load(const char* path, AmbitFunctionList* table) {
+extern "C" AmbitLibrary *ambit_library_load(const char *path, AmbitFunctionList *table) {
     // dlopen searches the system's library path for a name without a slash;
     // plug-ins come from the working directory only.
-    std::string file = std::strchr(path, '/') != nullptr ? std::string(path) : "./" + std::string(path);
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string file =
+        std::strchr(path, '/') != nullptr ? std::string(path) : "./" + std::string(path);
+    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
         std::printf("Ambit ERROR: library %s not found.\n", path);
         return nullptr;
     }
-    void* entry = dlsym(handle, "ambit_lib_main");
+    void *entry = dlsym(handle, "ambit_lib_main");
     if (entry == nullptr) {
         dlclose(handle);
         std::printf("Ambit ERROR: ambit_lib_main not found in %s.\n", path);
         return nullptr;
     }
-    AmbitLibrary* library = new AmbitLibrary;
+    AmbitLibrary *library = new AmbitLibrary;
     loaded_libraries().push_back(library);
     library->handle = handle;
     library->table = table;

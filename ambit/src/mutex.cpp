@@ -7,14 +7,8 @@ struct AmbitMutex {
     std::recursive_mutex mutex;
 };
 
-extern "C" AmbitMutex* ambit_mutex_create(void) {
-    return new AmbitMutex;
-}
+extern "C" AmbitMutex *ambit_mutex_create(void) { return new AmbitMutex; }
 
-extern "C" void ambit_mutex_lock(AmbitMutex* mutex) {
-    mutex->mutex.lock();
-}
+extern "C" void ambit_mutex_lock(AmbitMutex *mutex) { mutex->mutex.lock(); }
 
-extern "C" void ambit_mutex_unlock(AmbitMutex* mutex) {
-    mutex->mutex.unlock();
-}
+extern "C" void ambit_mutex_unlock(AmbitMutex *mutex) { mutex->mutex.unlock(); }

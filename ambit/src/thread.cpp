@@ -9,21 +9,21 @@
 namespace {
 
 struct ThreadStart {
-    void (*func)(void* data);
-    void* data;
+    void (*func)(void *data);
+    void *data;
 };
 
-void* thread_main(void* argument) {
-    ThreadStart* start = static_cast<ThreadStart*>(argument);
+void *thread_main(void *argument) {
+    ThreadStart *start = static_cast<ThreadStart *>(argument);
     start->func(start->data);
     delete start;  // the record belongs to the thread
-    return reinterpret_cast<void*>(1);
+    return reinterpret_cast<void *>(1);
 }
 
 }  // namespace
 
-extern "C" void ambit_thread_create(void (*func)(void* data), void* data) {
-    ThreadStart* start = new ThreadStart{func, data};
+extern "C" void ambit_thread_create(void (*func)(void *data), void *data) {
+    ThreadStart *start = new ThreadStart{func, data};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);

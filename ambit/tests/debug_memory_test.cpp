@@ -18,7 +18,7 @@ protected:
         std::memset(block_, 0, sizeof block_);
         std::memset(block_ + kSize, ambit_debug::kGuardByte, ambit_debug::kGuardSize);
         allocation_ = {block_, kSize};
-        ambit_debug::Record& record = ambit_debug::table().records[0];
+        ambit_debug::Record &record = ambit_debug::table().records[0];
         record.line = 42;
         std::strcpy(record.file, "site.cpp");
         record.allocations = &allocation_;

@@ -17,13 +17,12 @@ TEST(Directory, ListsEveryEntryIncludingDotsAndPrintsFound) {
     scratch.touch("a.txt");
     scratch.touch("b.so");
     CaptureStdout();
-    AmbitDirectory* directory = ambit_dir_open();
+    AmbitDirectory *directory = ambit_dir_open();
     std::string output = GetCapturedStdout();
     ASSERT_NE(directory, nullptr);
     EXPECT_EQ(output, "FOUND\n");
     std::multiset<std::string> names;
-    while (const char* name = ambit_dir_next(directory))
-        names.insert(name);
+    while (const char *name = ambit_dir_next(directory)) names.insert(name);
     EXPECT_EQ(ambit_dir_next(directory), nullptr);
     ambit_dir_close(directory);
     EXPECT_EQ(names, (std::multiset<std::string>{".", "..", "a.txt", "b.so"}));
@@ -39,7 +38,7 @@ TEST(Directory, OpenFailurePrintsNotFoundWithTheErrorCode) {
     rlimit tight = saved;
     tight.rlim_cur = next_fd;
     setrlimit(RLIMIT_NOFILE, &tight);
-    AmbitDirectory* directory = ambit_dir_open();
+    AmbitDirectory *directory = ambit_dir_open();
     setrlimit(RLIMIT_NOFILE, &saved);
     std::string output = GetCapturedStdout();
     EXPECT_EQ(directory, nullptr);
@@ -56,15 +55,13 @@ class FileFindNth : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FileFindNth, MatchesTheLibraryTextCaseSensitivelyAnywhere) {
     ScratchDirectory scratch;
-    for (const std::string& file : GetParam().files)
-        scratch.touch(file);
+    for (const std::string &file : GetParam().files) scratch.touch(file);
     std::vector<std::string> found;
     char buffer[64];
     CaptureStdout();
     for (uint n = 0; n < 8; n++) {
         std::fill(std::begin(buffer), std::end(buffer), '#');
-        if (!ambit_file_find_nth(n, buffer))
-            break;
+        if (!ambit_file_find_nth(n, buffer)) break;
         found.emplace_back(buffer);
     }
     std::string output = GetCapturedStdout();
@@ -74,18 +71,17 @@ TEST_P(FileFindNth, MatchesTheLibraryTextCaseSensitivelyAnywhere) {
     EXPECT_EQ(found, expected);
     // Every call, the failing last one too, opens the directory afresh.
     std::string one_line_per_call;
-    for (size_t i = 0; i <= found.size(); i++)
-        one_line_per_call += "FOUND\n";
+    for (size_t i = 0; i <= found.size(); i++) one_line_per_call += "FOUND\n";
     EXPECT_EQ(output, one_line_per_call);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileFindNth,
-    testing::Values(FindCase{"Empty", {}, {}}, FindCase{"OtherFiles", {"notes.txt", "my_stdout.txt"}, {}},
-                    FindCase{"CaseDiffers", {"Plugin.SO", "plugin.So"}, {}},
-                    FindCase{"Suffix", {"a.so"}, {"a.so"}},
-                    FindCase{"InTheMiddle", {"a.so.bak"}, {"a.so.bak"}},
-                    FindCase{"TwiceInOneName", {"twice.so.so"}, {"twice.so.so", "twice.so.so"}},
-                    FindCase{"SomeOfMany", {"one.so", "Two.SO", "three.so"}, {"one.so", "three.so"}},
-                    FindCase{"LongNameCut", {std::string(65, 'n') + ".so.x"}, {std::string(63, 'n')}}),
-    [](const testing::TestParamInfo<FindCase>& info) { return info.param.label; });
+    testing::Values(
+        FindCase{"Empty", {}, {}}, FindCase{"OtherFiles", {"notes.txt", "my_stdout.txt"}, {}},
+        FindCase{"CaseDiffers", {"Plugin.SO", "plugin.So"}, {}},
+        FindCase{"Suffix", {"a.so"}, {"a.so"}}, FindCase{"InTheMiddle", {"a.so.bak"}, {"a.so.bak"}},
+        FindCase{"TwiceInOneName", {"twice.so.so"}, {"twice.so.so", "twice.so.so"}},
+        FindCase{"SomeOfMany", {"one.so", "Two.SO", "three.so"}, {"one.so", "three.so"}},
+        FindCase{"LongNameCut", {std::string(65, 'n') + ".so.x"}, {std::string(63, 'n')}}),
+    [](const testing::TestParamInfo<FindCase> &info) { return info.param.label; });

@@ -8,9 +8,8 @@
 
 namespace {
 // Tables live for the whole process in the system; tests give theirs back.
-void release(AmbitFunctionList& list) {
-    for (uint32_t i = 0; i < list.count; i++)
-        std::free(list.entries[i].name);
+void release(AmbitFunctionList &list) {
+    for (uint32_t i = 0; i < list.count; i++) std::free(list.entries[i].name);
     std::free(list.entries);
 }
 }  // namespace

@@ -9,19 +9,19 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-AmbitFunctionList* g_noted_table = nullptr;
+AmbitFunctionList *g_noted_table = nullptr;
 int g_note_calls = 0;
 
-void note_table(AmbitFunctionList* table) {
+void note_table(AmbitFunctionList *table) {
     g_noted_table = table;
     g_note_calls++;
 }
 
 // Like the host's table, it lives for the whole process (and the libraries with it).
-AmbitFunctionList& shared_table() {
+AmbitFunctionList &shared_table() {
     static AmbitFunctionList table = [] {
         AmbitFunctionList list{};
-        ambit_function_list_add(&list, reinterpret_cast<void*>(&note_table), "ambit_test_note");
+        ambit_function_list_add(&list, reinterpret_cast<void *>(&note_table), "ambit_test_note");
         return list;
     }();
     return table;
@@ -32,15 +32,15 @@ AmbitFunctionList& shared_table() {
 TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
     ScratchDirectory scratch;
     scratch.copy_in(AMBIT_TEST_PLUGIN, "with_main.so");
-    AmbitFunctionList& table = shared_table();
+    AmbitFunctionList &table = shared_table();
     g_note_calls = 0;
     CaptureStdout();
-    AmbitLibrary* library = ambit_library_load("with_main.so", &table);
+    AmbitLibrary *library = ambit_library_load("with_main.so", &table);
     EXPECT_EQ(GetCapturedStdout(), "");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->handle, nullptr);
     EXPECT_EQ(library->table, &table);
-    EXPECT_EQ(library->main_result, reinterpret_cast<void*>(0x5eed));
+    EXPECT_EQ(library->main_result, reinterpret_cast<void *>(0x5eed));
     EXPECT_EQ(g_note_calls, 1);
     EXPECT_EQ(g_noted_table, &table);
 }
@@ -48,9 +48,9 @@ TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
 TEST(LibraryLoad, MissingEntryPointIsReportedAndTheLibraryUnloaded) {
     ScratchDirectory scratch;
     scratch.copy_in(AMBIT_TEST_PLUGIN_NO_MAIN, "no_main.so");
-    AmbitFunctionList& table = shared_table();
+    AmbitFunctionList &table = shared_table();
     CaptureStdout();
-    AmbitLibrary* library = ambit_library_load("no_main.so", &table);
+    AmbitLibrary *library = ambit_library_load("no_main.so", &table);
     EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: ambit_lib_main not found in no_main.so.\n");
     EXPECT_EQ(library, nullptr);
     EXPECT_EQ(dlopen("./no_main.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
@@ -58,7 +58,7 @@ TEST(LibraryLoad, MissingEntryPointIsReportedAndTheLibraryUnloaded) {
 
 TEST(LibraryLoad, NamesAreLookedUpInTheWorkingDirectoryOnly) {
     ScratchDirectory scratch;
-    AmbitFunctionList& table = shared_table();
+    AmbitFunctionList &table = shared_table();
     // A library the system's search path would find.
     CaptureStdout();
     EXPECT_EQ(ambit_library_load("libm.so.6", &table), nullptr);
@@ -69,11 +69,11 @@ TEST(LibraryLoad, LongNameCutBySearchFailsAsNotFound) {
     ScratchDirectory scratch;
     std::string long_name = std::string(67, 'p') + ".so";  // 70 characters
     scratch.copy_in(AMBIT_TEST_PLUGIN, long_name);
-    AmbitFunctionList& table = shared_table();
+    AmbitFunctionList &table = shared_table();
     char buffer[64];
     CaptureStdout();
     ASSERT_TRUE(ambit_file_find_nth(0, buffer));
-    AmbitLibrary* library = ambit_library_load(buffer, &table);
+    AmbitLibrary *library = ambit_library_load(buffer, &table);
     std::string cut(63, 'p');
     EXPECT_EQ(GetCapturedStdout(), "FOUND\nAmbit ERROR: library " + cut + " not found.\n");
     EXPECT_EQ(library, nullptr);

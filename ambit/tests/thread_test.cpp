@@ -11,7 +11,7 @@ namespace {
 
 size_t thread_count() {
     size_t count = 0;
-    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    for ([[maybe_unused]] const auto &task : std::filesystem::directory_iterator("/proc/self/task"))
         count++;
     return count;
 }
@@ -23,9 +23,7 @@ bool wait_for_thread_count(size_t count) {
     return thread_count() == count;
 }
 
-void mark(void* data) {
-    static_cast<std::atomic<int>*>(data)->fetch_add(1);
-}
+void mark(void *data) { static_cast<std::atomic<int> *>(data)->fetch_add(1); }
 
 }  // namespace
 
@@ -40,7 +38,7 @@ TEST(Thread, RunsTheFunctionWithItsDataAndFreesTheStartRecord) {
 }
 
 TEST(Mutex, IsRecursiveForTheHolderAndExcludesOthersUntilFullyReleased) {
-    static AmbitMutex* mutex;  // mutexes are never destroyed
+    static AmbitMutex *mutex;  // mutexes are never destroyed
     mutex = ambit_mutex_create();
     ambit_mutex_lock(mutex);
     ambit_mutex_lock(mutex);  // must not deadlock

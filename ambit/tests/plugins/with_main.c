@@ -8,7 +8,8 @@ void *ambit_lib_main(AmbitFunctionList *table) {
     uint32_t i;
     for (i = 0; i < table->count; i++) {
         if (strcmp(table->entries[i].name, "ambit_test_note") == 0) {
-            void (*note)(AmbitFunctionList *) = (void (*)(AmbitFunctionList *))table->entries[i].function;
+            void (*note)(AmbitFunctionList *) =
+                (void (*)(AmbitFunctionList *))table->entries[i].function;
             note(table);
             break;
         }
