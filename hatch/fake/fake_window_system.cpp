@@ -16,31 +16,24 @@ HFake h_fake_state;
 char h_context_tokens[4096];
 size_t h_context_next = 0;
 
-void* h_context_new() {
-    void* token = &h_context_tokens[h_context_next % sizeof(h_context_tokens)];
+void *h_context_new() {
+    void *token = &h_context_tokens[h_context_next % sizeof(h_context_tokens)];
     h_context_next++;
     return token;
 }
 
 // A format id tells its sample count and stereo flag back.
-int h_format_id(uint32_t samples, bool stereo) {
-    return 1 + (int)samples * 2 + (stereo ? 1 : 0);
-}
+int h_format_id(uint32_t samples, bool stereo) { return 1 + (int)samples * 2 + (stereo ? 1 : 0); }
 
-void h_log(const char* line) {
-    if (h_fake_state.log_enabled)
-        h_fake_state.log.push_back(line);
+void h_log(const char *line) {
+    if (h_fake_state.log_enabled) h_fake_state.log.push_back(line);
 }
 
 }  // namespace
 
-HFake& h_fake() {
-    return h_fake_state;
-}
+HFake &h_fake() { return h_fake_state; }
 
-void h_fake_reset() {
-    h_fake_state = HFake{};
-}
+void h_fake_reset() { h_fake_state = HFake{}; }
 
 void h_fake_push(uint32_t message, uintptr_t wparam, intptr_t lparam, uintptr_t extra_info) {
     h_fake_state.messages.push_back(HMessage{message, wparam, lparam, extra_info});
@@ -60,18 +53,16 @@ void h_fake_size(uint32_t width, uint32_t height) {
     h_fake_push(H_WM_SIZE, 0, (intptr_t)((height & 0xFFFF) << 16 | (width & 0xFFFF)));
 }
 
-void h_fake_touch(const std::vector<HTouchPoint>& points) {
+void h_fake_touch(const std::vector<HTouchPoint> &points) {
     static intptr_t next_handle = 1;
     intptr_t handle = next_handle++;
     h_fake_state.touches[handle] = points;
     h_fake_push(H_WM_TOUCH, points.size(), handle);
 }
 
-bool h_ws_connect() {
-    return h_fake_state.connect_ok;
-}
+bool h_ws_connect() { return h_fake_state.connect_ok; }
 
-void h_ws_screen_size(uint32_t* width, uint32_t* height) {
+void h_ws_screen_size(uint32_t *width, uint32_t *height) {
     h_log("screen");
     *width = h_fake_state.screen_width;
     *height = h_fake_state.screen_height;
@@ -79,103 +70,84 @@ void h_ws_screen_size(uint32_t* width, uint32_t* height) {
 
 bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
     h_fake_state.display_modes.emplace_back(width, height);
-    if (!h_fake_state.display_mode_ok)
-        return false;
+    if (!h_fake_state.display_mode_ok) return false;
     // Like a real display, the screen now reports the new mode's size.
     h_fake_state.screen_width = width;
     h_fake_state.screen_height = height;
     return true;
 }
 
-bool h_ws_has_multisample() {
-    return h_fake_state.has_multisample;
-}
+bool h_ws_has_multisample() { return h_fake_state.has_multisample; }
 
 int h_ws_format_choose_multisample(uint32_t samples, bool stereo) {
-    HFake& f = h_fake_state;
+    HFake &f = h_fake_state;
     f.multisample_attempts.push_back({samples, stereo});
-    if (samples > f.max_samples || (stereo && !f.stereo_available))
-        return -1;
+    if (samples > f.max_samples || (stereo && !f.stereo_available)) return -1;
     return h_format_id(samples, stereo);
 }
 
 int h_ws_format_choose_classic(bool stereo) {
-    HFake& f = h_fake_state;
+    HFake &f = h_fake_state;
     f.classic_attempts.push_back({0, stereo});
-    if (!f.classic_available || (stereo && !f.stereo_available))
-        return -1;
+    if (!f.classic_available || (stereo && !f.stereo_available)) return -1;
     return h_format_id(0, stereo);
 }
 
-uint32_t h_ws_format_samples(int format) {
-    return format > 0 ? (uint32_t)(format - 1) / 2 : 0;
-}
+uint32_t h_ws_format_samples(int format) { return format > 0 ? (uint32_t)(format - 1) / 2 : 0; }
 
 HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
-                                 const char* title, int format) {
-    HFake& f = h_fake_state;
+                                 const char *title, int format) {
+    HFake &f = h_fake_state;
     f.windows_created.push_back({width, height, fullscreen, title, format});
-    if (f.window_result != H_WINDOW_OK)
-        return f.window_result;
+    if (f.window_result != H_WINDOW_OK) return f.window_result;
     f.window_exists = true;
     f.rect_left = f.rect_top = 0;
     f.rect_right = (int)width;
     f.rect_bottom = (int)height;
     f.main_context = h_context_new();
-    if (f.size_message_on_create)
-        h_fake_size(width, height);
+    if (f.size_message_on_create) h_fake_size(width, height);
     return H_WINDOW_OK;
 }
 
 void h_ws_window_destroy() {
-    HFake& f = h_fake_state;
+    HFake &f = h_fake_state;
     f.windows_destroyed++;
     f.window_exists = false;
-    if (f.current_context == f.main_context)
-        f.current_context = nullptr;
+    if (f.current_context == f.main_context) f.current_context = nullptr;
     f.main_context = nullptr;
 }
 
-bool h_ws_window_exists() {
-    return h_fake_state.window_exists;
-}
+bool h_ws_window_exists() { return h_fake_state.window_exists; }
 
 void h_ws_window_show() {}
 
-void* h_ws_native_window() {
-    return h_fake_state.window_exists ? (void*)&h_fake_state : nullptr;
-}
+void *h_ws_native_window() { return h_fake_state.window_exists ? (void *)&h_fake_state : nullptr; }
 
-void* h_ws_context_main() {
-    return h_fake_state.main_context;
-}
+void *h_ws_context_main() { return h_fake_state.main_context; }
 
-void* h_ws_context_create_shared() {
+void *h_ws_context_create_shared() {
     return h_fake_state.window_exists ? h_context_new() : nullptr;
 }
 
-bool h_ws_context_make_current(void* context) {
-    HFake& f = h_fake_state;
+bool h_ws_context_make_current(void *context) {
+    HFake &f = h_fake_state;
     f.make_current_calls++;
-    if (!f.make_current_ok)
-        return false;
+    if (!f.make_current_ok) return false;
     f.current_context = context != nullptr ? context : f.main_context;
     return true;
 }
 
-bool h_ws_message_next(HMessage* message) {
-    HFake& f = h_fake_state;
-    if (f.messages.empty())
-        return false;
+bool h_ws_message_next(HMessage *message) {
+    HFake &f = h_fake_state;
+    if (f.messages.empty()) return false;
     *message = f.messages.front();
     f.messages.pop_front();
-    if (f.log_enabled)
-        f.log.push_back("message " + std::to_string(message->message));
+    if (f.log_enabled) f.log.push_back("message " + std::to_string(message->message));
     return true;
 }
 
-intptr_t h_ws_default_proc(const HMessage& message) {
-    HFake& f = h_fake_state;
+intptr_t h_ws_default_proc(const HMessage &message) {
+    HFake &f = h_fake_state;
     f.default_handled.push_back(message);
     if (message.message == H_WM_CLOSE)
         h_ws_window_destroy();
@@ -184,27 +156,25 @@ intptr_t h_ws_default_proc(const HMessage& message) {
     return 0;
 }
 
-void h_ws_window_rect(int* left, int* top, int* right, int* bottom) {
+void h_ws_window_rect(int *left, int *top, int *right, int *bottom) {
     h_log("rect");
-    const HFake& f = h_fake_state;
+    const HFake &f = h_fake_state;
     *left = f.rect_left;
     *top = f.rect_top;
     *right = f.rect_right;
     *bottom = f.rect_bottom;
 }
 
-int h_ws_title_offset() {
-    return h_fake_state.title_offset;
-}
+int h_ws_title_offset() { return h_fake_state.title_offset; }
 
-void h_ws_cursor_get(int* x, int* y) {
+void h_ws_cursor_get(int *x, int *y) {
     h_log("cursor");
     *x = h_fake_state.cursor_x;
     *y = h_fake_state.cursor_y;
 }
 
 void h_ws_cursor_set(int x, int y) {
-    HFake& f = h_fake_state;
+    HFake &f = h_fake_state;
     f.cursor_moves.emplace_back(x, y);
     f.cursor_x = x;
     f.cursor_y = y;
@@ -220,26 +190,22 @@ void h_ws_finish_and_swap() {
     h_fake_state.swaps++;
 }
 
-void* h_ws_gl_proc_address(const char* name) {
+void *h_ws_gl_proc_address(const char *name) {
     auto found = h_fake_state.gl_procs.find(name);
     return found != h_fake_state.gl_procs.end() ? found->second : nullptr;
 }
 
 bool h_ws_swap_interval_set(int interval) {
-    if (!h_fake_state.swap_control)
-        return false;
+    if (!h_fake_state.swap_control) return false;
     h_fake_state.swap_intervals.push_back(interval);
     return true;
 }
 
-bool h_ws_touch_available() {
-    return h_fake_state.touch_available;
-}
+bool h_ws_touch_available() { return h_fake_state.touch_available; }
 
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint* points) {
+bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
     auto found = h_fake_state.touches.find(handle);
-    if (found == h_fake_state.touches.end() || found->second.size() < count)
-        return false;
+    if (found == h_fake_state.touches.end() || found->second.size() < count) return false;
     memcpy(points, found->second.data(), count * sizeof(HTouchPoint));
     return true;
 }
@@ -249,19 +215,18 @@ void h_ws_touch_handle_close(intptr_t handle) {
     h_fake_state.touches.erase(handle);
 }
 
-bool h_ws_clipboard_set(const char* text) {
+bool h_ws_clipboard_set(const char *text) {
     h_fake_state.clipboard = text != nullptr ? text : "";
     h_fake_state.clipboard_set = true;
     return true;
 }
 
-char* h_ws_clipboard_get() {
-    if (!h_fake_state.clipboard_set)
-        return nullptr;
+char *h_ws_clipboard_get() {
+    if (!h_fake_state.clipboard_set) return nullptr;
     return strdup(h_fake_state.clipboard.c_str());
 }
 
-void h_ws_message_box(const char* text, const char* caption) {
+void h_ws_message_box(const char *text, const char *caption) {
     h_fake_state.message_boxes.push_back({text, caption});
     // As the X11 binding does: a box is text on both streams.
     fprintf(stderr, "%s\n", text);
@@ -273,6 +238,4 @@ uint64_t h_ws_counter() {
     return h_fake_state.counter;
 }
 
-uint64_t h_ws_counter_frequency() {
-    return h_fake_state.counter_frequency;
-}
+uint64_t h_ws_counter_frequency() { return h_fake_state.counter_frequency; }

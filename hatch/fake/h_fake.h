@@ -15,7 +15,7 @@
 struct HFakeFormatAttempt {
     uint32_t samples;  // 0 for the classic single-sample format
     bool stereo;
-    bool operator==(const HFakeFormatAttempt&) const = default;
+    bool operator==(const HFakeFormatAttempt &) const = default;
 };
 
 struct HFakeWindow {
@@ -51,14 +51,14 @@ struct HFake {
     uint64_t counter = 0;
     uint64_t counter_frequency = 1000000000;
     std::map<intptr_t, std::vector<HTouchPoint>> touches;  // per touch handle
-    std::map<std::string, void*> gl_procs;
+    std::map<std::string, void *> gl_procs;
 
     // The window as it stands. Its rectangle is the client area at (0, 0)
     // unless a test moves it.
     bool window_exists = false;
     int rect_left = 0, rect_top = 0, rect_right = 0, rect_bottom = 0;
-    void* main_context = nullptr;
-    void* current_context = nullptr;
+    void *main_context = nullptr;
+    void *current_context = nullptr;
     bool captured = false;
 
     // Record of the core's requests.
@@ -84,7 +84,7 @@ struct HFake {
 };
 
 // The fake's state; h_fake_reset() gives a fresh one.
-HFake& h_fake();
+HFake &h_fake();
 void h_fake_reset();
 
 // Message helpers: queue Win32-style messages as the window system would.
@@ -94,4 +94,4 @@ void h_fake_key(uint32_t key, bool down, intptr_t extra = 0);
 void h_fake_wheel(int16_t delta, bool horizontal = false);
 void h_fake_size(uint32_t width, uint32_t height);
 // One WM_TOUCH message carrying these points (under a new handle).
-void h_fake_touch(const std::vector<HTouchPoint>& points);
+void h_fake_touch(const std::vector<HTouchPoint> &points);

@@ -19,9 +19,9 @@ extern "C" {
 
 /* The pass that is running; every call of the action function is one pass. */
 typedef enum {
-    HAM_DRAW = 0,   /* draw only */
-    HAM_EVENT = 1,  /* react to input, draw nothing */
-    HAM_MAIN = 2    /* after the frame has been shown */
+    HAM_DRAW = 0,  /* draw only */
+    HAM_EVENT = 1, /* react to input, draw nothing */
+    HAM_MAIN = 2   /* after the frame has been shown */
 } HActionMode;
 
 /* One pointing device or touch point. Positions are in pointer space: x from
@@ -30,39 +30,39 @@ typedef enum {
 typedef struct {
     float pointer_x;
     float pointer_y;
-    float click_pointer_x[16];  /* position at the frame each button was last pressed */
+    float click_pointer_x[16]; /* position at the frame each button was last pressed */
     float click_pointer_y[16];
-    float delta_pointer_x;      /* movement since the previous frame */
+    float delta_pointer_x; /* movement since the previous frame */
     float delta_pointer_y;
-    boolean button[16];         /* held in this frame */
-    boolean last_button[16];    /* held in the previous frame */
-    uint button_count;          /* at most 16 */
-    char name[32];              /* empty: the slot is being given up */
+    boolean button[16];      /* held in this frame */
+    boolean last_button[16]; /* held in the previous frame */
+    uint button_count;       /* at most 16 */
+    char name[32];           /* empty: the slot is being given up */
     uint user_id;
 } HPointer;
 
 /* One button or character event of the current frame. */
 typedef struct {
-    uint button;     /* button code (hatch_buttons[i].code); -1 for a character-only event */
-    uint character;  /* character code, the key message's extra data, or -1 */
-    boolean state;   /* TRUE pressed, FALSE released */
+    uint button;    /* button code (hatch_buttons[i].code); -1 for a character-only event */
+    uint character; /* character code, the key message's extra data, or -1 */
+    boolean state;  /* TRUE pressed, FALSE released */
     uint user_id;
 } HButtonEvent;
 
-typedef struct HAxis HAxis;  /* defined with the buttons below */
+typedef struct HAxis HAxis; /* defined with the buttons below */
 
 /* The one input record; static storage, its address never changes. */
 typedef struct {
-    HPointer *pointers;          /* 256 slots, allocated once */
-    uint pointer_count;          /* up to and including the highest slot in use */
+    HPointer *pointers; /* 256 slots, allocated once */
+    uint pointer_count; /* up to and including the highest slot in use */
     HAxis *axes;
     uint axis_count;
     HButtonEvent button_event[16];
     uint button_event_count;
-    double delta_time;           /* seconds since the previous frame started */
-    double minute_time;          /* position within the current minute, [0, 1) */
-    uint draw_id;                /* 0 at each draw pass, +1 per application draw */
-    uint user_count;             /* user ids handed out; 0 keyboard+mouse, 1 touch */
+    double delta_time;  /* seconds since the previous frame started */
+    double minute_time; /* position within the current minute, [0, 1) */
+    uint draw_id;       /* 0 at each draw pass, +1 per application draw */
+    uint user_count;    /* user ids handed out; 0 keyboard+mouse, 1 touch */
     uint frame_number;
     HActionMode mode;
 } HInputState;
@@ -145,53 +145,145 @@ typedef struct {
  * hatch_buttons[HATCH_BUTTON_...].code, never with the index. Entry 26 has
  * no name and shares code 8 (Backspace) with "Back". */
 typedef enum {
-    HATCH_BUTTON_CANCEL = 0, HATCH_BUTTON_BACK = 1, HATCH_BUTTON_TAB = 2, HATCH_BUTTON_CLEAR = 3,
-    HATCH_BUTTON_RETURN = 4, HATCH_BUTTON_SHIFT = 5, HATCH_BUTTON_CONTROL = 6,
-    HATCH_BUTTON_MENU = 7, HATCH_BUTTON_PAUSE = 8, HATCH_BUTTON_CAPITAL = 9,
-    HATCH_BUTTON_ESCAPE = 10, HATCH_BUTTON_SPACE = 11, HATCH_BUTTON_PREVIOUS = 12,
-    HATCH_BUTTON_NEXT = 13, HATCH_BUTTON_END = 14, HATCH_BUTTON_HOME = 15, HATCH_BUTTON_LEFT = 16,
-    HATCH_BUTTON_UP = 17, HATCH_BUTTON_RIGHT = 18, HATCH_BUTTON_DOWN = 19, HATCH_BUTTON_SELECT = 20,
-    HATCH_BUTTON_PRINT = 21, HATCH_BUTTON_EXECUTE = 22, HATCH_BUTTON_SCREENSHOT = 23,
-    HATCH_BUTTON_INSERT = 24, HATCH_BUTTON_DELETE = 25,
-    HATCH_BUTTON_UNNAMED = 26, HATCH_BUTTON_HELP = 27,
-    HATCH_BUTTON_0 = 28, HATCH_BUTTON_1 = 29, HATCH_BUTTON_2 = 30, HATCH_BUTTON_3 = 31,
-    HATCH_BUTTON_4 = 32, HATCH_BUTTON_5 = 33, HATCH_BUTTON_6 = 34, HATCH_BUTTON_7 = 35,
-    HATCH_BUTTON_8 = 36, HATCH_BUTTON_9 = 37,
-    HATCH_BUTTON_A = 38, HATCH_BUTTON_B = 39, HATCH_BUTTON_C = 40, HATCH_BUTTON_D = 41,
-    HATCH_BUTTON_E = 42, HATCH_BUTTON_F = 43, HATCH_BUTTON_G = 44, HATCH_BUTTON_H = 45,
-    HATCH_BUTTON_I = 46, HATCH_BUTTON_J = 47, HATCH_BUTTON_K = 48, HATCH_BUTTON_L = 49,
-    HATCH_BUTTON_M = 50, HATCH_BUTTON_N = 51, HATCH_BUTTON_O = 52, HATCH_BUTTON_P = 53,
-    HATCH_BUTTON_Q = 54, HATCH_BUTTON_R = 55, HATCH_BUTTON_S = 56, HATCH_BUTTON_T = 57,
-    HATCH_BUTTON_U = 58, HATCH_BUTTON_V = 59, HATCH_BUTTON_W = 60, HATCH_BUTTON_X = 61,
-    HATCH_BUTTON_Y = 62, HATCH_BUTTON_Z = 63,
-    HATCH_BUTTON_NUM_PAD_0 = 64, HATCH_BUTTON_NUM_PAD_1 = 65, HATCH_BUTTON_NUM_PAD_2 = 66,
-    HATCH_BUTTON_NUM_PAD_3 = 67, HATCH_BUTTON_NUM_PAD_4 = 68, HATCH_BUTTON_NUM_PAD_5 = 69,
-    HATCH_BUTTON_NUM_PAD_6 = 70, HATCH_BUTTON_NUM_PAD_7 = 71, HATCH_BUTTON_NUM_PAD_8 = 72,
+    HATCH_BUTTON_CANCEL = 0,
+    HATCH_BUTTON_BACK = 1,
+    HATCH_BUTTON_TAB = 2,
+    HATCH_BUTTON_CLEAR = 3,
+    HATCH_BUTTON_RETURN = 4,
+    HATCH_BUTTON_SHIFT = 5,
+    HATCH_BUTTON_CONTROL = 6,
+    HATCH_BUTTON_MENU = 7,
+    HATCH_BUTTON_PAUSE = 8,
+    HATCH_BUTTON_CAPITAL = 9,
+    HATCH_BUTTON_ESCAPE = 10,
+    HATCH_BUTTON_SPACE = 11,
+    HATCH_BUTTON_PREVIOUS = 12,
+    HATCH_BUTTON_NEXT = 13,
+    HATCH_BUTTON_END = 14,
+    HATCH_BUTTON_HOME = 15,
+    HATCH_BUTTON_LEFT = 16,
+    HATCH_BUTTON_UP = 17,
+    HATCH_BUTTON_RIGHT = 18,
+    HATCH_BUTTON_DOWN = 19,
+    HATCH_BUTTON_SELECT = 20,
+    HATCH_BUTTON_PRINT = 21,
+    HATCH_BUTTON_EXECUTE = 22,
+    HATCH_BUTTON_SCREENSHOT = 23,
+    HATCH_BUTTON_INSERT = 24,
+    HATCH_BUTTON_DELETE = 25,
+    HATCH_BUTTON_UNNAMED = 26,
+    HATCH_BUTTON_HELP = 27,
+    HATCH_BUTTON_0 = 28,
+    HATCH_BUTTON_1 = 29,
+    HATCH_BUTTON_2 = 30,
+    HATCH_BUTTON_3 = 31,
+    HATCH_BUTTON_4 = 32,
+    HATCH_BUTTON_5 = 33,
+    HATCH_BUTTON_6 = 34,
+    HATCH_BUTTON_7 = 35,
+    HATCH_BUTTON_8 = 36,
+    HATCH_BUTTON_9 = 37,
+    HATCH_BUTTON_A = 38,
+    HATCH_BUTTON_B = 39,
+    HATCH_BUTTON_C = 40,
+    HATCH_BUTTON_D = 41,
+    HATCH_BUTTON_E = 42,
+    HATCH_BUTTON_F = 43,
+    HATCH_BUTTON_G = 44,
+    HATCH_BUTTON_H = 45,
+    HATCH_BUTTON_I = 46,
+    HATCH_BUTTON_J = 47,
+    HATCH_BUTTON_K = 48,
+    HATCH_BUTTON_L = 49,
+    HATCH_BUTTON_M = 50,
+    HATCH_BUTTON_N = 51,
+    HATCH_BUTTON_O = 52,
+    HATCH_BUTTON_P = 53,
+    HATCH_BUTTON_Q = 54,
+    HATCH_BUTTON_R = 55,
+    HATCH_BUTTON_S = 56,
+    HATCH_BUTTON_T = 57,
+    HATCH_BUTTON_U = 58,
+    HATCH_BUTTON_V = 59,
+    HATCH_BUTTON_W = 60,
+    HATCH_BUTTON_X = 61,
+    HATCH_BUTTON_Y = 62,
+    HATCH_BUTTON_Z = 63,
+    HATCH_BUTTON_NUM_PAD_0 = 64,
+    HATCH_BUTTON_NUM_PAD_1 = 65,
+    HATCH_BUTTON_NUM_PAD_2 = 66,
+    HATCH_BUTTON_NUM_PAD_3 = 67,
+    HATCH_BUTTON_NUM_PAD_4 = 68,
+    HATCH_BUTTON_NUM_PAD_5 = 69,
+    HATCH_BUTTON_NUM_PAD_6 = 70,
+    HATCH_BUTTON_NUM_PAD_7 = 71,
+    HATCH_BUTTON_NUM_PAD_8 = 72,
     HATCH_BUTTON_NUM_PAD_9 = 73,
-    HATCH_BUTTON_MULTIPLY = 74, HATCH_BUTTON_ADD = 75, HATCH_BUTTON_SUBTRACT = 76,
+    HATCH_BUTTON_MULTIPLY = 74,
+    HATCH_BUTTON_ADD = 75,
+    HATCH_BUTTON_SUBTRACT = 76,
     HATCH_BUTTON_DIVIDE = 77,
-    HATCH_BUTTON_F1 = 78, HATCH_BUTTON_F2 = 79, HATCH_BUTTON_F3 = 80, HATCH_BUTTON_F4 = 81,
-    HATCH_BUTTON_F5 = 82, HATCH_BUTTON_F6 = 83, HATCH_BUTTON_F7 = 84, HATCH_BUTTON_F8 = 85,
-    HATCH_BUTTON_F9 = 86, HATCH_BUTTON_F10 = 87, HATCH_BUTTON_F11 = 88, HATCH_BUTTON_F12 = 89,
-    HATCH_BUTTON_F13 = 90, HATCH_BUTTON_F14 = 91, HATCH_BUTTON_F15 = 92, HATCH_BUTTON_F16 = 93,
-    HATCH_BUTTON_F17 = 94, HATCH_BUTTON_F18 = 95, HATCH_BUTTON_F19 = 96, HATCH_BUTTON_F20 = 97,
-    HATCH_BUTTON_F21 = 98, HATCH_BUTTON_F22 = 99, HATCH_BUTTON_F23 = 100, HATCH_BUTTON_F24 = 101,
-    HATCH_BUTTON_VOLUME_DOWN = 102, HATCH_BUTTON_VOLUME_UP = 103, HATCH_BUTTON_NEXT_TRACK = 104,
-    HATCH_BUTTON_PREVIOUS_TRACK = 105, HATCH_BUTTON_STOP = 106, HATCH_BUTTON_PLAY_PAUSE = 107,
-    HATCH_BUTTON_FACE_A = 108, HATCH_BUTTON_FACE_B = 109, HATCH_BUTTON_FACE_C = 110,
-    HATCH_BUTTON_FACE_D = 111, HATCH_BUTTON_FACE_X = 112, HATCH_BUTTON_FACE_Y = 113,
-    HATCH_BUTTON_FACE_Z = 114, HATCH_BUTTON_FACE_W = 115,
-    HATCH_BUTTON_YES = 116, HATCH_BUTTON_NO = 117, HATCH_BUTTON_UNDO = 118, HATCH_BUTTON_REDO = 119,
-    HATCH_BUTTON_CUT = 120, HATCH_BUTTON_COPY = 121, HATCH_BUTTON_PASTE = 122,
+    HATCH_BUTTON_F1 = 78,
+    HATCH_BUTTON_F2 = 79,
+    HATCH_BUTTON_F3 = 80,
+    HATCH_BUTTON_F4 = 81,
+    HATCH_BUTTON_F5 = 82,
+    HATCH_BUTTON_F6 = 83,
+    HATCH_BUTTON_F7 = 84,
+    HATCH_BUTTON_F8 = 85,
+    HATCH_BUTTON_F9 = 86,
+    HATCH_BUTTON_F10 = 87,
+    HATCH_BUTTON_F11 = 88,
+    HATCH_BUTTON_F12 = 89,
+    HATCH_BUTTON_F13 = 90,
+    HATCH_BUTTON_F14 = 91,
+    HATCH_BUTTON_F15 = 92,
+    HATCH_BUTTON_F16 = 93,
+    HATCH_BUTTON_F17 = 94,
+    HATCH_BUTTON_F18 = 95,
+    HATCH_BUTTON_F19 = 96,
+    HATCH_BUTTON_F20 = 97,
+    HATCH_BUTTON_F21 = 98,
+    HATCH_BUTTON_F22 = 99,
+    HATCH_BUTTON_F23 = 100,
+    HATCH_BUTTON_F24 = 101,
+    HATCH_BUTTON_VOLUME_DOWN = 102,
+    HATCH_BUTTON_VOLUME_UP = 103,
+    HATCH_BUTTON_NEXT_TRACK = 104,
+    HATCH_BUTTON_PREVIOUS_TRACK = 105,
+    HATCH_BUTTON_STOP = 106,
+    HATCH_BUTTON_PLAY_PAUSE = 107,
+    HATCH_BUTTON_FACE_A = 108,
+    HATCH_BUTTON_FACE_B = 109,
+    HATCH_BUTTON_FACE_C = 110,
+    HATCH_BUTTON_FACE_D = 111,
+    HATCH_BUTTON_FACE_X = 112,
+    HATCH_BUTTON_FACE_Y = 113,
+    HATCH_BUTTON_FACE_Z = 114,
+    HATCH_BUTTON_FACE_W = 115,
+    HATCH_BUTTON_YES = 116,
+    HATCH_BUTTON_NO = 117,
+    HATCH_BUTTON_UNDO = 118,
+    HATCH_BUTTON_REDO = 119,
+    HATCH_BUTTON_CUT = 120,
+    HATCH_BUTTON_COPY = 121,
+    HATCH_BUTTON_PASTE = 122,
     HATCH_BUTTON_SEARCH = 123,
-    HATCH_BUTTON_SHOLDER_LEFT_1 = 124, HATCH_BUTTON_SHOLDER_LEFT_2 = 125,
-    HATCH_BUTTON_SHOLDER_LEFT_3 = 126, HATCH_BUTTON_SHOLDER_LEFT_4 = 127,
-    HATCH_BUTTON_SHOLDER_RIGHT_1 = 128, HATCH_BUTTON_SHOLDER_RIGHT_2 = 129,
-    HATCH_BUTTON_SHOLDER_RIGHT_3 = 130, HATCH_BUTTON_SHOLDER_RIGHT_4 = 131,
-    HATCH_BUTTON_SCROLL_UP = 132, HATCH_BUTTON_SCROLL_DOWN = 133, HATCH_BUTTON_SCROLL_LEFT = 134,
-    HATCH_BUTTON_SCROLL_RIGHT = 135, HATCH_BUTTON_INVENTORY_NEXT = 136,
+    HATCH_BUTTON_SHOLDER_LEFT_1 = 124,
+    HATCH_BUTTON_SHOLDER_LEFT_2 = 125,
+    HATCH_BUTTON_SHOLDER_LEFT_3 = 126,
+    HATCH_BUTTON_SHOLDER_LEFT_4 = 127,
+    HATCH_BUTTON_SHOLDER_RIGHT_1 = 128,
+    HATCH_BUTTON_SHOLDER_RIGHT_2 = 129,
+    HATCH_BUTTON_SHOLDER_RIGHT_3 = 130,
+    HATCH_BUTTON_SHOLDER_RIGHT_4 = 131,
+    HATCH_BUTTON_SCROLL_UP = 132,
+    HATCH_BUTTON_SCROLL_DOWN = 133,
+    HATCH_BUTTON_SCROLL_LEFT = 134,
+    HATCH_BUTTON_SCROLL_RIGHT = 135,
+    HATCH_BUTTON_INVENTORY_NEXT = 136,
     HATCH_BUTTON_INVENTORY_PREVIUS = 137,
-    HATCH_BUTTON_FIRST_FREE = 138,  /* entries from here on are for plug-ins */
+    HATCH_BUTTON_FIRST_FREE = 138, /* entries from here on are for plug-ins */
     HATCH_BUTTON_COUNT = 394
 } HButtonIndex;
 
@@ -204,7 +296,7 @@ struct HAxis {
     float axis[3];
     uint dimensions;
     uint type;
-    char name[32];  /* empty: free slot */
+    char name[32]; /* empty: free slot */
     uint user_id;
 };
 
@@ -250,7 +342,6 @@ uint hatch_plugin_axis_allocate(uint user_id, const char *name, uint type, uint 
 void hatch_plugin_axis_set(uint axis, float x, float y, float z);
 void hatch_plugin_axis_free(uint axis);
 
-
 /* ---- Plug-in host --------------------------------------------------------------- */
 
 /* Plug-ins are shared libraries in the working directory (names containing
@@ -263,10 +354,10 @@ void hatch_plugin_axis_free(uint axis);
 typedef void (*HMainCallback)(HInputState *input);
 /* Called for one window message with the window (untyped), the message id
  * and its two parameters; the result is not used. */
-typedef void (*HEventPumpCallback)(HInputState *input, void *window, uint message,
-                                   uintptr_t wparam, intptr_t lparam);
-typedef void (*HViewVantageCallback)(float *position);   /* fills float[3] */
-typedef void (*HViewDirectionCallback)(float *matrix);   /* fills float[16] */
+typedef void (*HEventPumpCallback)(HInputState *input, void *window, uint message, uintptr_t wparam,
+                                   intptr_t lparam);
+typedef void (*HViewVantageCallback)(float *position); /* fills float[3] */
+typedef void (*HViewDirectionCallback)(float *matrix); /* fills float[16] */
 
 /* Appends to the main list: called every frame after the pointers are
  * updated, before the event pass, in registration order. */
@@ -299,8 +390,8 @@ void *hatch_plugin_windows_window_handle_get(void);
 #define HATCH_AUDIO_UNIT_BASE 11382600
 
 /* Unit callbacks, one slot each. Handles are the unit's own numbers. */
-typedef uint (*HAudioSoundCreateCallback)(uint type, uint channels, uint length, uint rate, void *data,
-                                          const char *name);
+typedef uint (*HAudioSoundCreateCallback)(uint type, uint channels, uint length, uint rate,
+                                          void *data, const char *name);
 typedef void (*HAudioSoundDestroyCallback)(uint sound);
 typedef uint (*HAudioSoundPlayCallback)(uint sound, float *position, float *vector, float float_a,
                                         float float_b, uint word_a, uint word_b, boolean untracked);
@@ -308,37 +399,43 @@ typedef boolean (*HAudioSoundIsPlayingCallback)(uint playing);
 typedef void (*HAudioSoundSetCallback)(uint playing, float *position, float *vector, float float_a,
                                        float float_b, uint word_a, uint word_b);
 typedef void (*HAudioSoundStopCallback)(uint playing);
-typedef uint (*HAudioStreamCreateCallback)(uint word_a, uint word_b, uint word_c, float float_a, uint word_d);
+typedef uint (*HAudioStreamCreateCallback)(uint word_a, uint word_b, uint word_c, float float_a,
+                                           uint word_d);
 typedef void (*HAudioStreamDestroyCallback)(uint stream);
-typedef void (*HAudioStreamFeedCallback)(uint stream, uint word_a, uint word_b, uint word_c, uint word_d);
+typedef void (*HAudioStreamFeedCallback)(uint stream, uint word_a, uint word_b, uint word_c,
+                                         uint word_d);
 typedef uint (*HAudioStreamBufferLeftCallback)(uint stream);
-typedef void (*HAudioStreamSetCallback)(uint stream, uint word_a, uint word_b, float float_a, uint word_c);
-typedef void (*HAudioListenerCallback)(uint word_a, uint word_b, uint word_c, uint word_d, float float_a,
-                                       float float_b);
+typedef void (*HAudioStreamSetCallback)(uint stream, uint word_a, uint word_b, float float_a,
+                                        uint word_c);
+typedef void (*HAudioListenerCallback)(uint word_a, uint word_b, uint word_c, uint word_d,
+                                       float float_a, float float_b);
 /* buffer already points at the channel's first sample. */
 typedef uint (*HAudioReadCallback)(void *buffer, uint type, uint channel, uint length);
 
 /* Application side. Sound id: each unit's sound handle is kept. */
-uint hatch_audio_sound_create(uint type, uint channels, uint length, uint rate, void *data, const char *name);
+uint hatch_audio_sound_create(uint type, uint channels, uint length, uint rate, void *data,
+                              const char *name);
 /* position and vector are float[3]. Returns a playing id, or -1 when untracked
  * (the units still play it, but it cannot be changed or stopped). */
-uint hatch_audio_sound_play(uint sound, float *position, float *vector, float float_a, float float_b,
-                            uint word_a, uint word_b, boolean untracked);
-void hatch_audio_sound_set(uint playing, float *position, float *vector, float float_a, float float_b,
-                           uint word_a, uint word_b);
-boolean hatch_audio_sound_is_playing(uint playing);  /* TRUE when any unit says so */
-void hatch_audio_sound_stop(uint playing);           /* the id is free for the next play */
+uint hatch_audio_sound_play(uint sound, float *position, float *vector, float float_a,
+                            float float_b, uint word_a, uint word_b, boolean untracked);
+void hatch_audio_sound_set(uint playing, float *position, float *vector, float float_a,
+                           float float_b, uint word_a, uint word_b);
+boolean hatch_audio_sound_is_playing(uint playing); /* TRUE when any unit says so */
+void hatch_audio_sound_stop(uint playing);          /* the id is free for the next play */
 uint hatch_audio_stream_create(uint word_a, uint word_b, uint word_c, float float_a, uint word_d);
 void hatch_audio_stream_destroy(uint stream);
 void hatch_audio_stream_feed(uint stream, uint word_a, uint word_b, uint word_c, uint word_d);
-uint hatch_audio_stream_buffer_left(uint stream);    /* smallest over the units; 4294967295 with none */
+uint hatch_audio_stream_buffer_left(
+    uint stream); /* smallest over the units; 4294967295 with none */
 void hatch_audio_stream_set(uint stream, uint word_a, uint word_b, float float_a, uint word_c);
-void hatch_audio_listener(uint word_a, uint word_b, uint word_c, uint word_d, float float_a, float float_b);
-void hatch_audio_master_volume_set(float volume);    /* stored only; 0.5 after hatch_init */
+void hatch_audio_listener(uint word_a, uint word_b, uint word_c, uint word_d, float float_a,
+                          float float_b);
+void hatch_audio_master_volume_set(float volume); /* stored only; 0.5 after hatch_init */
 float hatch_audio_master_volume_get(void);
 /* Capture units are the units with read channels, numbered from 0 in unit order. */
 uint hatch_audio_read_units(void);
-uint hatch_audio_read_channels_availables(uint capture_unit);  /* 0 when there is no such unit */
+uint hatch_audio_read_channels_availables(uint capture_unit); /* 0 when there is no such unit */
 /* Reads one channel of interleaved samples of type 0 (8-bit), 1 (16-bit), 2 or
  * 3 (32-bit) into buffer. Returns the unit's result; 0 for another type or
  * when there is no such capture unit. */
@@ -352,13 +449,15 @@ uint hatch_plugin_audio_unit_create(void);
 void hatch_plugin_callback_set_audio_sound_create(uint unit_id, HAudioSoundCreateCallback func);
 void hatch_plugin_callback_set_audio_sound_destroy(uint unit_id, HAudioSoundDestroyCallback func);
 void hatch_plugin_callback_set_audio_sound_play(uint unit_id, HAudioSoundPlayCallback func);
-void hatch_plugin_callback_set_audio_sound_is_playing(uint unit_id, HAudioSoundIsPlayingCallback func);
+void hatch_plugin_callback_set_audio_sound_is_playing(uint unit_id,
+                                                      HAudioSoundIsPlayingCallback func);
 void hatch_plugin_callback_set_audio_sound_set(uint unit_id, HAudioSoundSetCallback func);
 void hatch_plugin_callback_set_audio_sound_stop(uint unit_id, HAudioSoundStopCallback func);
 void hatch_plugin_callback_set_audio_stream_create(uint unit_id, HAudioStreamCreateCallback func);
 void hatch_plugin_callback_set_audio_stream_destroy(uint unit_id, HAudioStreamDestroyCallback func);
 void hatch_plugin_callback_set_audio_stream_feed(uint unit_id, HAudioStreamFeedCallback func);
-void hatch_plugin_callback_set_audio_stream_buffer_left(uint unit_id, HAudioStreamBufferLeftCallback func);
+void hatch_plugin_callback_set_audio_stream_buffer_left(uint unit_id,
+                                                        HAudioStreamBufferLeftCallback func);
 void hatch_plugin_callback_set_audio_stream_set(uint unit_id, HAudioStreamSetCallback func);
 void hatch_plugin_callback_set_audio_listener(uint unit_id, HAudioListenerCallback func);
 /* Makes the unit a capture unit when channel_count is not 0; the channel
@@ -367,7 +466,6 @@ void hatch_plugin_callback_set_audio_read(uint unit_id, HAudioReadCallback func,
                                           const uint *channel_descriptions);
 float hatch_plugin_audio_master_volume_get(void);
 
-
 /* ---- Settings registry ------------------------------------------------------------ */
 
 /* Plug-in settings, one process-wide list; a setting's id is its index (ids
@@ -375,36 +473,37 @@ float hatch_plugin_audio_master_volume_get(void);
  * after loading). The registry only stores values, and the access functions
  * neither test the id (pass ids below hatch_settings_count) nor the type:
  * every kind reads and writes the same sixteen value words. */
-#define HATCH_SETTING_TOGGLE 0  /* byte 0 of word 0 */
-#define HATCH_SETTING_SELECT 1  /* word 0 selected option, word 1 option count */
+#define HATCH_SETTING_TOGGLE 0 /* byte 0 of word 0 */
+#define HATCH_SETTING_SELECT 1 /* word 0 selected option, word 1 option count */
 
 /* Plug-in table only. Copies name (at most 63 characters) and, for a select,
  * every option name. Values start at zero. Returns the new id. */
-uint hatch_settings_create(uint type, const char *name, uint option_count, const char **option_names);
+uint hatch_settings_create(uint type, const char *name, uint option_count,
+                           const char **option_names);
 uint hatch_settings_count(void);
 uint hatch_settings_type(uint id);
 const char *hatch_settings_name(uint id);
 boolean hatch_settings_toggle_get(uint id);
 void hatch_settings_toggle_set(uint id, boolean toggle);
 uint hatch_settings_select_get(uint id);
-void hatch_settings_select_set(uint id, uint select);  /* no range check */
+void hatch_settings_select_set(uint id, uint select); /* no range check */
 uint hatch_settings_select_count_get(uint id);
 const char *hatch_settings_select_name_get(uint id, uint option);
-int hatch_settings_number_int_get(uint id);            /* word 0, shared with select */
+int hatch_settings_number_int_get(uint id); /* word 0, shared with select */
 void hatch_settings_number_int_set(uint id, int number);
-float hatch_settings_number_float_get(uint id);        /* word 0 as float */
+float hatch_settings_number_float_get(uint id); /* word 0 as float */
 void hatch_settings_number_float_set(uint id, float number);
-float hatch_settings_slider_get(uint id);              /* same word as number float */
+float hatch_settings_slider_get(uint id); /* same word as number float */
 void hatch_settings_slider_set(uint id, float slider);
 void hatch_settings_2d_get(uint id, float *a, float *b);
 void hatch_settings_2d_set(uint id, float a, float b);
 void hatch_settings_3d_get(uint id, float *a, float *b, float *c);
 void hatch_settings_3d_set(uint id, float a, float b, float c);
-void hatch_settings_color_get(uint id, float *red, float *green, float *blue);  /* same words as 3D */
+void hatch_settings_color_get(uint id, float *red, float *green,
+                              float *blue); /* same words as 3D */
 void hatch_settings_color_set(uint id, float red, float green, float blue);
-void hatch_settings_4x4_matrix_get(uint id, float *matrix);        /* copies 16 floats out */
-void hatch_settings_4x4_matrix_set(uint id, const float *matrix);  /* copies 16 floats in */
-
+void hatch_settings_4x4_matrix_get(uint id, float *matrix);       /* copies 16 floats out */
+void hatch_settings_4x4_matrix_set(uint id, const float *matrix); /* copies 16 floats in */
 
 /* ---- File requesters and clipboard ------------------------------------------------- */
 
@@ -418,7 +517,7 @@ void hatch_settings_4x4_matrix_set(uint id, const float *matrix);  /* copies 16 
 void hatch_requester_save(void);
 void hatch_requester_load(void);
 char *hatch_requester_save_get(void);
-char *hatch_requester_load_get(void);  /* every '\\' of the path turned into '/' */
+char *hatch_requester_load_get(void); /* every '\\' of the path turned into '/' */
 
 /* The text clipboard (Latin-1 text). get returns a new allocation that the
  * caller frees, or NULL when there is no text (no owner, only other data, or
@@ -446,9 +545,8 @@ void hatch_plugin_callback_set_image_warp(HImageWarpCallback func, const char *n
  * hatch_view_vantage and hatch_view_direction answer for this draw and a bind
  * of framebuffer 0 through the GL lookup binds the given framebuffer.
  * Increments the record's draw_id. */
-void hatch_plugin_application_draw(uint framebuffer, uint width, uint height,
-                                   float *view_position, boolean position_relative,
-                                   float *view_matrix);
+void hatch_plugin_application_draw(uint framebuffer, uint width, uint height, float *view_position,
+                                   boolean position_relative, float *view_matrix);
 
 #ifdef __cplusplus
 }

@@ -7,18 +7,16 @@
 
 namespace {
 
-const char* const h_unnamed = "Unnamed";
+const char *const h_unnamed = "Unnamed";
 
 HButtonName h_button_table[HATCH_BUTTON_COUNT];
 
-bool h_user_matches(uint wanted, uint user_id) {
-    return wanted == (uint)-1 || wanted == user_id;
-}
+bool h_user_matches(uint wanted, uint user_id) { return wanted == (uint)-1 || wanted == user_id; }
 
 }  // namespace
 
 extern "C" {
-HButtonName* hatch_buttons = nullptr;
+HButtonName *hatch_buttons = nullptr;
 }
 
 void h_buttons_build() {
@@ -31,19 +29,17 @@ void h_buttons_build() {
     hatch_buttons = h_button_table;
 }
 
-uint h_button_code(uint index) {
-    return h_button_table[index].code;
-}
+uint h_button_code(uint index) { return h_button_table[index].code; }
 
 void h_button_event_add(uint user_id, uint button, boolean state, uint character) {
-    HInputState* input = hatch_get_input_state();
-    if (input->button_event_count >= H_BUTTON_EVENT_MAX)
-        return;
-    input->button_event[input->button_event_count++] = HButtonEvent{button, character, state, user_id};
+    HInputState *input = hatch_get_input_state();
+    if (input->button_event_count >= H_BUTTON_EVENT_MAX) return;
+    input->button_event[input->button_event_count++] =
+        HButtonEvent{button, character, state, user_id};
 }
 
 void h_button_events_prune() {
-    HInputState* input = hatch_get_input_state();
+    HInputState *input = hatch_get_input_state();
     uint kept = 0;
     for (uint i = 0; i < input->button_event_count; i++) {
         HButtonEvent event = input->button_event[i];
@@ -63,37 +59,33 @@ void h_button_events_prune() {
 extern "C" {
 
 boolean hatch_button_get(uint user_id, uint button) {
-    const HInputState* input = hatch_get_input_state();
+    const HInputState *input = hatch_get_input_state();
     for (uint i = 0; i < input->button_event_count; i++) {
-        const HButtonEvent& event = input->button_event[i];
+        const HButtonEvent &event = input->button_event[i];
         if (event.button == button && event.state && h_user_matches(user_id, event.user_id))
             return TRUE;
     }
     return FALSE;
 }
 
-void hatch_button_get_up_down(uint user_id, boolean* press, boolean* last_press, uint button) {
-    const HInputState* input = hatch_get_input_state();
-    if (input->mode != HAM_EVENT)
-        return;
+void hatch_button_get_up_down(uint user_id, boolean *press, boolean *last_press, uint button) {
+    const HInputState *input = hatch_get_input_state();
+    if (input->mode != HAM_EVENT) return;
     *last_press = *press;
     for (uint i = 0; i < input->button_event_count; i++) {
-        const HButtonEvent& event = input->button_event[i];
-        if (event.button == button && h_user_matches(user_id, event.user_id))
-            *press = event.state;
+        const HButtonEvent &event = input->button_event[i];
+        if (event.button == button && h_user_matches(user_id, event.user_id)) *press = event.state;
     }
 }
 
-boolean hatch_button_get_name(uint user_id, uint button, char* buffer, uint buffer_size) {
+boolean hatch_button_get_name(uint user_id, uint button, char *buffer, uint buffer_size) {
     (void)user_id;
-    for (const HButtonName& entry : h_button_table) {
-        if (entry.code != button)
-            continue;
+    for (const HButtonName &entry : h_button_table) {
+        if (entry.code != button) continue;
         if (buffer_size == 0)  // no room even for the NUL
             return TRUE;
         size_t length = strlen(entry.name);
-        if (length > buffer_size - 1)
-            length = buffer_size - 1;
+        if (length > buffer_size - 1) length = buffer_size - 1;
         memcpy(buffer, entry.name, length);
         buffer[length] = '\0';
         return TRUE;
@@ -105,13 +97,10 @@ void hatch_button_keyboard(uint user_id) {
     (void)user_id;  // no on-screen keyboard on this platform
 }
 
-uint hatch_plugin_user_allocate(void) {
-    return hatch_get_input_state()->user_count++;
-}
+uint hatch_plugin_user_allocate(void) { return hatch_get_input_state()->user_count++; }
 
-uint hatch_plugin_button_allocate(uint index, const char* name) {
-    if (index < HATCH_BUTTON_FIRST_FREE)
-        return h_button_table[index].code;
+uint hatch_plugin_button_allocate(uint index, const char *name) {
+    if (index < HATCH_BUTTON_FIRST_FREE) return h_button_table[index].code;
     for (uint i = HATCH_BUTTON_FIRST_FREE; i < HATCH_BUTTON_COUNT; i++) {
         if (strcmp(h_button_table[i].name, h_unnamed) == 0) {
             h_button_table[i].name = name != nullptr ? name : "";
@@ -127,8 +116,7 @@ void hatch_plugin_button_set(uint user_id, uint button, boolean state, uint char
 
 void hatch_plugin_button_free(uint button) {
     for (uint i = HATCH_BUTTON_FIRST_FREE; i < HATCH_BUTTON_COUNT; i++)
-        if (h_button_table[i].code == button)
-            h_button_table[i].name = h_unnamed;
+        if (h_button_table[i].code == button) h_button_table[i].name = h_unnamed;
 }
 
 }  // extern "C"

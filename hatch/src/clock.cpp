@@ -17,34 +17,30 @@ void h_clock_start() {
     hatch_get_current_time(&h_platform.clock_seconds, &h_platform.clock_fractions);
 }
 
-void h_clock_advance(HInputState* input) {
+void h_clock_advance(HInputState *input) {
     uint seconds = 0, fractions = 0;
     hatch_get_current_time(&seconds, &fractions);
     // Every operand as double, so a smaller fraction than last time just subtracts.
-    double delta = ((double)fractions - (double)h_platform.clock_fractions) /
-                       (double)H_FRACTIONS_PER_SECOND +
-                   ((double)seconds - (double)h_platform.clock_seconds);
+    double delta =
+        ((double)fractions - (double)h_platform.clock_fractions) / (double)H_FRACTIONS_PER_SECOND +
+        ((double)seconds - (double)h_platform.clock_seconds);
     h_platform.clock_seconds = seconds;
     h_platform.clock_fractions = fractions;
     input->delta_time = delta;
     input->minute_time += delta / 60.0;
-    if (input->minute_time >= 1.0)
-        input->minute_time -= 1.0;
+    if (input->minute_time >= 1.0) input->minute_time -= 1.0;
 }
 
 extern "C" {
 
-void hatch_get_current_time(uint* seconds, uint* fractions) {
+void hatch_get_current_time(uint *seconds, uint *fractions) {
     uint64_t counter = h_ws_counter();
     uint64_t frequency = h_counter_frequency();
-    if (seconds != nullptr)
-        *seconds = (uint)(counter / frequency);
+    if (seconds != nullptr) *seconds = (uint)(counter / frequency);
     if (fractions != nullptr)
         *fractions = (uint)((counter % frequency) * H_FRACTIONS_PER_SECOND / frequency);
 }
 
-float hatch_time_delta_get(void) {
-    return (float)hatch_get_input_state()->delta_time;
-}
+float hatch_time_delta_get(void) { return (float)hatch_get_input_state()->delta_time; }
 
 }  // extern "C"

@@ -22,17 +22,15 @@ HBindFramebufferFunc h_bind_framebuffer_get() {
 }
 
 void h_bind_framebuffer_wrapper(uint target, uint framebuffer) {
-    if (framebuffer == 0)
-        framebuffer = h_draw_target()->framebuffer;
-    if (HBindFramebufferFunc bind = h_bind_framebuffer_get())
-        bind(target, framebuffer);
+    if (framebuffer == 0) framebuffer = h_draw_target()->framebuffer;
+    if (HBindFramebufferFunc bind = h_bind_framebuffer_get()) bind(target, framebuffer);
 }
 
-void* h_gl_proc_lookup(const char* name) {
-    void* main = h_ws_context_main();
+void *h_gl_proc_lookup(const char *name) {
+    void *main = h_ws_context_main();
     bool main_current = main != nullptr && h_platform.current_context == main;
     if (main_current && strncmp(name, "glBindFramebuffer", strlen("glBindFramebuffer")) == 0)
-        return (void*)&h_bind_framebuffer_wrapper;
+        return (void *)&h_bind_framebuffer_wrapper;
     return h_ws_gl_proc_address(name);
 }
 
@@ -44,12 +42,8 @@ void h_framebuffer_bind_real(uint framebuffer) {
 }
 
 void h_gl_flush() {
-    if (h_flush == nullptr)
-        h_flush = (HFlushFunc)h_ws_gl_proc_address("glFlush");
-    if (h_flush != nullptr)
-        h_flush();
+    if (h_flush == nullptr) h_flush = (HFlushFunc)h_ws_gl_proc_address("glFlush");
+    if (h_flush != nullptr) h_flush();
 }
 
-extern "C" HGLProcAddressFunc hatch_gl_proc_address_get(void) {
-    return &h_gl_proc_lookup;
-}
+extern "C" HGLProcAddressFunc hatch_gl_proc_address_get(void) { return &h_gl_proc_lookup; }

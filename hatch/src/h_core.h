@@ -8,22 +8,22 @@
 constexpr uint H_POINTER_MAX = 256;
 constexpr uint H_POINTER_BUTTON_MAX = 16;
 constexpr uint H_BUTTON_EVENT_MAX = 16;
-constexpr uint H_NAME_MAX = 32;      // pointer and axis names, NUL included
-constexpr uint H_TITLE_MAX = 512;    // window title, NUL included
+constexpr uint H_NAME_MAX = 32;    // pointer and axis names, NUL included
+constexpr uint H_TITLE_MAX = 512;  // window title, NUL included
 
 // Process-wide platform state beside the input record.
 struct HPlatform {
     // Window (window.cpp)
     uint client_width = 800, client_height = 600;  // latest resize
-    int centre_x = 400, centre_y = 300;             // screen pixels, every frame
-    uint screen_width = 0, screen_height = 0;       // cache, refreshed every frame
-    uint desktop_width = 0, desktop_height = 0;     // screen size before any display mode change
-    uint mode_width = 0, mode_height = 0;           // current screen mode
+    int centre_x = 400, centre_y = 300;            // screen pixels, every frame
+    uint screen_width = 0, screen_height = 0;      // cache, refreshed every frame
+    uint desktop_width = 0, desktop_height = 0;    // screen size before any display mode change
+    uint mode_width = 0, mode_height = 0;          // current screen mode
     boolean mode_fullscreen = FALSE;
     char title[H_TITLE_MAX] = {};
     bool stereo = true;  // in: ask for stereo first; out: whether it was obtained
     int context_type = -1;
-    void* current_context = nullptr;  // the context last made current; null: none yet
+    void *current_context = nullptr;  // the context last made current; null: none yet
     bool captured = false;
 
     // Window procedure (window_proc.cpp)
@@ -32,7 +32,7 @@ struct HPlatform {
 
     // Loop (main_loop.cpp)
     HActionFunc action = nullptr;
-    void* action_user = nullptr;
+    void *action_user = nullptr;
     void (*gl_context_update)() = nullptr;
 
     // Clock (clock.cpp)
@@ -46,8 +46,8 @@ struct HPlatform {
 extern HPlatform h_platform;
 
 // Window (window.cpp)
-bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, const char* title,
-                     bool* stereo);
+bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, const char *title,
+                     bool *stereo);
 void h_window_destroy();
 bool h_display_mode_set(uint width, uint height);
 void h_screen_size_refresh();
@@ -58,7 +58,7 @@ uint h_button_code(uint index);
 void h_button_events_prune();  // keeps only wheel presses, turned into releases
 
 // Pointers (pointers.cpp)
-void h_pointers_reset();  // clears the 256 slots and allocates the mouse as slot 0
+void h_pointers_reset();      // clears the 256 slots and allocates the mouse as slot 0
 void h_mouse_frame_update();  // cursor read, pending move, warp, slot 0 position
 void h_pointers_frame_begin();
 void h_pointers_frame_end();
@@ -68,7 +68,7 @@ void h_axes_reset();
 
 // Clock (clock.cpp)
 void h_clock_start();
-void h_clock_advance(HInputState* input);
+void h_clock_advance(HInputState *input);
 
 // Window procedure state (window_proc.cpp)
 void h_window_proc_reset();

@@ -13,34 +13,34 @@
 struct HDrawTarget {
     uint view_width, view_height;
     uint framebuffer;
-    float* view_position;      // float[3] or null
+    float *view_position;  // float[3] or null
     boolean position_relative;
-    float* view_matrix;        // float[16] or null
+    float *view_matrix;  // float[16] or null
 };
-HDrawTarget* h_draw_target();
-void h_draw_target_reset();    // view size = window size, framebuffer 0, no position, relative, no matrix
+HDrawTarget *h_draw_target();
+void h_draw_target_reset();  // view size = window size, framebuffer 0, no position, relative, no matrix
 
 // Switches GL context through the current-context cache; null means the main context.
-bool h_context_make_current(void* context);
+bool h_context_make_current(void *context);
 // Binds a framebuffer with the real glBindFramebufferEXT (looked up once); no-op without GL.
 void h_framebuffer_bind_real(uint framebuffer);
 void h_gl_flush();
 
 // The action function and its user pointer (null function when none is set).
-typedef void (*HActionFunc)(HInputState* input, void* user);
-HActionFunc h_action_func_get(void** user);
+typedef void (*HActionFunc)(HInputState *input, void *user);
+HActionFunc h_action_func_get(void **user);
 
 // 0 once the window's GL context exists, -1 otherwise.
 int h_context_type_get();
 // Client size of the window (the latest resize).
-void h_client_size_get(uint* width, uint* height);
+void h_client_size_get(uint *width, uint *height);
 
 // Adds one button event to this frame's list; dropped beyond 16.
 void h_button_event_add(uint user_id, uint button, boolean state, uint character);
 
 // The window procedure: every message effect on the platform state and the
 // input record; returns the default handling's result.
-intptr_t h_window_proc(const HMessage& message);
+intptr_t h_window_proc(const HMessage &message);
 // hatch_launch_main_loop in pieces, so a frame can be run on its own (tests,
 // benchmarks): begin shows and focuses the window; frame drains all waiting
 // messages and then runs one frame. False once the quit flag is set.
@@ -55,21 +55,21 @@ void h_post_plugin_setting_create();    // step 17
 void h_plugins_load();                  // step 18
 void h_post_plugin_setting_complete();  // step 20
 
-void h_plugin_main_callbacks_run(HInputState* input);  // frame step 8
+void h_plugin_main_callbacks_run(HInputState *input);  // frame step 8
 // Event-pump callbacks for one window message; true when the matching entry
 // consumes it (the platform's own handling is then skipped).
-bool h_event_pump_dispatch(HInputState* input, const HMessage& message);
+bool h_event_pump_dispatch(HInputState *input, const HMessage &message);
 // Draw-pass branch of the selected image warp; true when the pass is finished.
-bool h_image_warp_draw(HInputState* input);
+bool h_image_warp_draw(HInputState *input);
 
 // View tracker lists, combined by hatch_view_vantage / hatch_view_direction.
 struct HViewVantageEntry {
-    void (*func)(float* position);
+    void (*func)(float *position);
     boolean additive;
 };
-uint h_view_vantage_entries(const HViewVantageEntry** entries);
-typedef void (*HViewDirectionFunc)(float* matrix);
-uint h_view_direction_entries(const HViewDirectionFunc** entries);
+uint h_view_vantage_entries(const HViewVantageEntry **entries);
+typedef void (*HViewDirectionFunc)(float *matrix);
+uint h_view_direction_entries(const HViewDirectionFunc **entries);
 
 // ---- Provided by the settings registry and the audio interface (settings.cpp, audio.cpp)
 
@@ -77,6 +77,6 @@ void h_settings_reset();  // hatch_init step 8: the list is empty
 // "Post Plugin" completion: turn a setting into a select over the given option
 // names (pointers kept, not copied) with one option selected, or remove it
 // (later settings move down one index).
-void h_settings_make_select(uint id, uint option_count, const char** option_names, uint selected);
+void h_settings_make_select(uint id, uint option_count, const char **option_names, uint selected);
 void h_settings_remove(uint id);
-void h_audio_reset();     // no units, empty sound and playing tables, master volume 0.5
+void h_audio_reset();  // no units, empty sound and playing tables, master volume 0.5

@@ -5,6 +5,6 @@
 #include "h_internal.h"
 
 // The one function table every plug-in receives.
-AmbitFunctionList* h_plugin_table();
+AmbitFunctionList *h_plugin_table();
 // Empties the image-warp list and forgets the start-up warp count.
 void h_image_warp_list_clear();

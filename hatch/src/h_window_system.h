@@ -13,14 +13,14 @@
 // ---- Messages ----------------------------------------------------------------
 
 enum : uint32_t {
-    H_WM_SIZE = 0x0005,         // lparam: client width (low 16 bits), height (high 16 bits)
+    H_WM_SIZE = 0x0005,  // lparam: client width (low 16 bits), height (high 16 bits)
     H_WM_CLOSE = 0x0010,
-    H_WM_KEYDOWN = 0x0100,      // wparam: virtual key code; lparam: extra key data
+    H_WM_KEYDOWN = 0x0100,  // wparam: virtual key code; lparam: extra key data
     H_WM_KEYUP = 0x0101,
-    H_WM_CHAR = 0x0102,         // wparam: character code (Latin-1)
-    H_WM_SYSKEYDOWN = 0x0104,   // key with Alt held
+    H_WM_CHAR = 0x0102,        // wparam: character code (Latin-1)
+    H_WM_SYSKEYDOWN = 0x0104,  // key with Alt held
     H_WM_SYSKEYUP = 0x0105,
-    H_WM_TOUCH = 0x0240,        // wparam: number of points; lparam: touch handle
+    H_WM_TOUCH = 0x0240,  // wparam: number of points; lparam: touch handle
     H_WM_MOUSEMOVE = 0x0200,
     H_WM_LBUTTONDOWN = 0x0201,
     H_WM_LBUTTONUP = 0x0202,
@@ -47,7 +47,8 @@ struct HMessage {
     uint32_t message;
     uintptr_t wparam;
     intptr_t lparam;
-    uintptr_t extra_info;  // GetMessageExtraInfo: 0xFF515700 (low byte cleared) marks pen/touch mice
+    uintptr_t
+        extra_info;  // GetMessageExtraInfo: 0xFF515700 (low byte cleared) marks pen/touch mice
 };
 
 // One touch point of a WM_TOUCH message; x and y in hundredths of a pixel.
@@ -80,7 +81,7 @@ enum HWindowResult {
 bool h_ws_connect();
 
 // Screen size in pixels.
-void h_ws_screen_size(uint32_t* width, uint32_t* height);
+void h_ws_screen_size(uint32_t *width, uint32_t *height);
 
 // Switches the display to width x height (32 bits per pixel); true on success.
 bool h_ws_display_mode_set(uint32_t width, uint32_t height);
@@ -99,39 +100,39 @@ uint32_t h_ws_format_samples(int format);
 // client area is width x height at screen position (0, 0). On success the context
 // is NOT yet current; the core makes it current through its cache.
 HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
-                                 const char* title, int format);
+                                 const char *title, int format);
 void h_ws_window_destroy();
 bool h_ws_window_exists();
 // Shows, raises and focuses the window.
 void h_ws_window_show();
 // The native window handle handed to plug-ins (an X11 Window for the X11 binding).
-void* h_ws_native_window();
+void *h_ws_native_window();
 
 // GL contexts. The main context belongs to the window; shared contexts share
 // objects with it (image warp). make_current(nullptr) means the main context.
-void* h_ws_context_main();
-void* h_ws_context_create_shared();
-bool h_ws_context_make_current(void* context);
+void *h_ws_context_main();
+void *h_ws_context_create_shared();
+bool h_ws_context_make_current(void *context);
 
 // Takes the next message without blocking; key presses come with their
 // character messages already queued (translated). False when the queue is empty.
-bool h_ws_message_next(HMessage* message);
+bool h_ws_message_next(HMessage *message);
 // Default handling: WM_CLOSE destroys the window, Alt+F4 (SYSKEYDOWN) posts WM_CLOSE.
-intptr_t h_ws_default_proc(const HMessage& message);
+intptr_t h_ws_default_proc(const HMessage &message);
 
 // The window's rectangle in screen pixels. This binding reports the client
 // area, so the title-bar offset of the pointer formula is 0 here.
-void h_ws_window_rect(int* left, int* top, int* right, int* bottom);
+void h_ws_window_rect(int *left, int *top, int *right, int *bottom);
 int h_ws_title_offset();
 
-void h_ws_cursor_get(int* x, int* y);
+void h_ws_cursor_get(int *x, int *y);
 void h_ws_cursor_set(int x, int y);
 void h_ws_capture_set(bool captured);
 
 // glFinish and swap of the window's buffers.
 void h_ws_finish_and_swap();
 // GL procedure lookup of the window system (glXGetProcAddressARB); nullptr without GL.
-void* h_ws_gl_proc_address(const char* name);
+void *h_ws_gl_proc_address(const char *name);
 // Swap interval through the swap-control extension, only when it is listed.
 // Returns false when the extension is absent.
 bool h_ws_swap_interval_set(int interval);
@@ -139,17 +140,17 @@ bool h_ws_swap_interval_set(int interval);
 // Touch input: whether the touch functions exist, fetching the points of one
 // WM_TOUCH message and closing its handle.
 bool h_ws_touch_available();
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint* points);
+bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points);
 void h_ws_touch_handle_close(intptr_t handle);
 
 // Clipboard text. set keeps a copy and owns the selection; get returns a new
 // malloc'ed string (caller frees) or nullptr when there is no text.
-bool h_ws_clipboard_set(const char* text);
-char* h_ws_clipboard_get();
+bool h_ws_clipboard_set(const char *text);
+char *h_ws_clipboard_get();
 
 // Message box: caption and text for the user (the X11 binding prints them to
 // standard error and standard output).
-void h_ws_message_box(const char* text, const char* caption);
+void h_ws_message_box(const char *text, const char *caption);
 
 // Monotonic counter and its frequency (counts per second).
 uint64_t h_ws_counter();

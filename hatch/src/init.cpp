@@ -11,7 +11,7 @@ HPlatform h_platform;
 
 namespace {
 
-const char* const h_context_failure = "HATCH Error: Failed to create OpenGL Context";
+const char *const h_context_failure = "HATCH Error: Failed to create OpenGL Context";
 
 // Diagnostics go to files in the working directory from here on.
 void h_streams_redirect() {
@@ -31,7 +31,7 @@ void h_streams_redirect() {
 // Without a window system nothing can run; say so also where the user
 // started the program, since the streams already go to files.
 [[noreturn]] void h_no_display_exit(int terminal_stderr) {
-    const char* text = "HATCH Error: Cannot connect to the display.";
+    const char *text = "HATCH Error: Cannot connect to the display.";
     h_ws_message_box(text, "ERROR");
     if (terminal_stderr >= 0) {
         dprintf(terminal_stderr, "%s\n%s\n", text, h_context_failure);
@@ -42,8 +42,8 @@ void h_streams_redirect() {
 
 // What a fresh process starts with, so that a second start-up (tests) does
 // not inherit the previous one's frame.
-void h_platform_reset(HInputState* input) {
-    HPlatform& p = h_platform;
+void h_platform_reset(HInputState *input) {
+    HPlatform &p = h_platform;
     p.client_width = 800;
     p.client_height = 600;
     p.centre_x = 400;
@@ -57,12 +57,12 @@ void h_platform_reset(HInputState* input) {
 
 }  // namespace
 
-extern "C" void hatch_init(int context_type, int argc, char** argv, uint width, uint height,
-                           uint samples, boolean fullscreen, const char* name) {
+extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, uint height,
+                           uint samples, boolean fullscreen, const char *name) {
     (void)argc;
     (void)argv;
-    HPlatform& p = h_platform;
-    HInputState* input = hatch_get_input_state();
+    HPlatform &p = h_platform;
+    HInputState *input = hatch_get_input_state();
     int terminal_stderr = dup(STDERR_FILENO);
 
     h_streams_redirect();
@@ -71,10 +71,8 @@ extern "C" void hatch_init(int context_type, int argc, char** argv, uint width, 
     h_buttons_build();
     h_platform_reset(input);
 
-    if (!h_ws_connect())
-        h_no_display_exit(terminal_stderr);
-    if (terminal_stderr >= 0)
-        close(terminal_stderr);
+    if (!h_ws_connect()) h_no_display_exit(terminal_stderr);
+    if (terminal_stderr >= 0) close(terminal_stderr);
     h_screen_size_refresh();
     p.desktop_width = p.screen_width;
     p.desktop_height = p.screen_height;
@@ -103,8 +101,7 @@ extern "C" void hatch_init(int context_type, int argc, char** argv, uint width, 
     p.mode_width = width;
     p.mode_height = height;
     p.mode_fullscreen = fullscreen != FALSE;
-    if (p.context_type == 0)
-        h_ws_swap_interval_set(1);
+    if (p.context_type == 0) h_ws_swap_interval_set(1);
 
     h_plugin_lists_clear();
     h_plugin_table_build();

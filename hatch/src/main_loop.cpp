@@ -8,17 +8,16 @@ namespace {
 
 HInputState h_input_state;
 
-void h_action_call(HInputState* input, HActionMode mode) {
+void h_action_call(HInputState *input, HActionMode mode) {
     input->mode = mode;
     // Read afresh for every pass: an action may replace itself.
-    if (h_platform.action != nullptr)
-        h_platform.action(input, h_platform.action_user);
+    if (h_platform.action != nullptr) h_platform.action(input, h_platform.action_user);
 }
 
 // The window's outer rectangle, clamped to the screen, gives the centre that
 // mouse warp returns to.
 void h_window_centre_update() {
-    HPlatform& p = h_platform;
+    HPlatform &p = h_platform;
     int left = 0, top = 0, right = 0, bottom = 0;
     h_ws_window_rect(&left, &top, &right, &bottom);
     left = std::max(left, 0);
@@ -31,9 +30,8 @@ void h_window_centre_update() {
 
 }  // namespace
 
-HActionFunc h_action_func_get(void** user) {
-    if (user != nullptr)
-        *user = h_platform.action_user;
+HActionFunc h_action_func_get(void **user) {
+    if (user != nullptr) *user = h_platform.action_user;
     return h_platform.action;
 }
 
@@ -45,12 +43,11 @@ void h_main_loop_begin() {
 }
 
 bool h_main_loop_frame() {
-    HInputState* input = &h_input_state;
+    HInputState *input = &h_input_state;
     HMessage message;
     while (h_ws_message_next(&message)) {
         h_window_proc(message);
-        if (h_platform.quit)
-            return false;
+        if (h_platform.quit) return false;
     }
 
     h_clock_advance(input);
@@ -84,21 +81,16 @@ extern "C" {
 
 void hatch_launch_main_loop(void) {
     h_main_loop_begin();
-    while (h_main_loop_frame()) {
-    }
+    while (h_main_loop_frame()) {}
 }
 
-HInputState* hatch_get_input_state(void) {
-    return &h_input_state;
-}
+HInputState *hatch_get_input_state(void) { return &h_input_state; }
 
-void hatch_action_func_set(void (*func)(HInputState* input, void* user), void* user) {
+void hatch_action_func_set(void (*func)(HInputState *input, void *user), void *user) {
     h_platform.action = func;
     h_platform.action_user = user;
 }
 
-void hatch_gl_context_update_func_set(void (*func)(void)) {
-    h_platform.gl_context_update = func;
-}
+void hatch_gl_context_update_func_set(void (*func)(void)) { h_platform.gl_context_update = func; }
 
 }  // extern "C"

@@ -10,9 +10,8 @@ namespace {
 
 // Registries grow in fixed steps of 16 and never shrink.
 template <typename T>
-void h_list_append(std::vector<T>& list, const T& entry) {
-    if (list.size() == list.capacity())
-        list.reserve(list.size() + 16);
+void h_list_append(std::vector<T> &list, const T &entry) {
+    if (list.size() == list.capacity()) list.reserve(list.size() + 16);
     list.push_back(entry);
 }
 
@@ -30,13 +29,11 @@ std::vector<HViewDirectionFunc> h_direction_list;
 AmbitFunctionList h_function_table = {nullptr, 0};
 // Loaded libraries stay loaded, and their records held, for the whole process
 // (never destroyed, so they stay reachable while the process exits).
-std::vector<AmbitLibrary*>* const h_loaded_libraries = new std::vector<AmbitLibrary*>;
+std::vector<AmbitLibrary *> *const h_loaded_libraries = new std::vector<AmbitLibrary *>;
 
 }  // namespace
 
-AmbitFunctionList* h_plugin_table() {
-    return &h_function_table;
-}
+AmbitFunctionList *h_plugin_table() { return &h_function_table; }
 
 void h_plugin_lists_clear() {
     h_main_list.clear();
@@ -51,7 +48,7 @@ void h_plugins_load() {
     char name[64];
     for (uint n = 0; ambit_file_find_nth(n, name); n++) {
         printf("Loading: %s ", name);
-        AmbitLibrary* library = ambit_library_load(name, h_plugin_table());
+        AmbitLibrary *library = ambit_library_load(name, h_plugin_table());
         if (library != nullptr) {
             h_loaded_libraries->push_back(library);
             printf("%s succeded.\n", name);
@@ -61,13 +58,12 @@ void h_plugins_load() {
     }
 }
 
-void h_plugin_main_callbacks_run(HInputState* input) {
+void h_plugin_main_callbacks_run(HInputState *input) {
     // Indexed so that a callback may register another one while we walk.
-    for (size_t i = 0; i < h_main_list.size(); i++)
-        h_main_list[i](input);
+    for (size_t i = 0; i < h_main_list.size(); i++) h_main_list[i](input);
 }
 
-bool h_event_pump_dispatch(HInputState* input, const HMessage& message) {
+bool h_event_pump_dispatch(HInputState *input, const HMessage &message) {
     for (size_t i = 0; i < h_event_pump_list.size(); i++) {
         HEventPumpEntry entry = h_event_pump_list[i];
         if (entry.filter == (uint)-1 || entry.filter == (uint)message.wparam) {
@@ -79,21 +75,19 @@ bool h_event_pump_dispatch(HInputState* input, const HMessage& message) {
     return false;
 }
 
-uint h_view_vantage_entries(const HViewVantageEntry** entries) {
+uint h_view_vantage_entries(const HViewVantageEntry **entries) {
     *entries = h_vantage_list.data();
     return (uint)h_vantage_list.size();
 }
 
-uint h_view_direction_entries(const HViewDirectionFunc** entries) {
+uint h_view_direction_entries(const HViewDirectionFunc **entries) {
     *entries = h_direction_list.data();
     return (uint)h_direction_list.size();
 }
 
 extern "C" {
 
-void hatch_plugin_callback_set_main(HMainCallback func) {
-    h_list_append(h_main_list, func);
-}
+void hatch_plugin_callback_set_main(HMainCallback func) { h_list_append(h_main_list, func); }
 
 void hatch_plugin_callback_set_event_pump(uint filter, boolean consume, HEventPumpCallback func) {
     h_list_append(h_event_pump_list, HEventPumpEntry{func, filter, consume});
@@ -107,12 +101,8 @@ void hatch_plugin_callback_set_view_direction(HViewDirectionCallback func) {
     h_list_append(h_direction_list, func);
 }
 
-int hatch_plugin_context_type_get(void) {
-    return h_context_type_get();
-}
+int hatch_plugin_context_type_get(void) { return h_context_type_get(); }
 
-void* hatch_plugin_windows_window_handle_get(void) {
-    return h_ws_native_window();
-}
+void *hatch_plugin_windows_window_handle_get(void) { return h_ws_native_window(); }
 
 }  // extern "C"

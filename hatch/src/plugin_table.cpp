@@ -6,22 +6,21 @@
 namespace {
 
 template <typename F>
-void* h_code(F* function) {
-    return reinterpret_cast<void*>(function);
+void *h_code(F *function) {
+    return reinterpret_cast<void *>(function);
 }
 
 struct HTableEntry {
-    const char* name;
-    void* function;
+    const char *name;
+    void *function;
 };
 
 }  // namespace
 
 void h_plugin_table_build() {
-    AmbitFunctionList* table = h_plugin_table();
+    AmbitFunctionList *table = h_plugin_table();
     // Built once per process: plug-ins keep the pointer they were given.
-    if (table->count != 0)
-        return;
+    if (table->count != 0) return;
     const HTableEntry entries[] = {
         {"hatch_plugin_callback_set_main", h_code(hatch_plugin_callback_set_main)},
         {"hatch_plugin_get_input_state", h_code(hatch_get_input_state)},
@@ -101,6 +100,6 @@ void h_plugin_table_build() {
         {"hatch_plugin_windows_window_handle_get", h_code(hatch_plugin_windows_window_handle_get)},
     };
     static_assert(sizeof(entries) / sizeof(entries[0]) == 63);
-    for (const HTableEntry& entry : entries)
+    for (const HTableEntry &entry : entries)
         ambit_function_list_add(table, entry.function, entry.name);
 }

@@ -9,17 +9,16 @@ namespace {
 
 HPointer h_pointer_slots[H_POINTER_MAX];
 
-bool h_pointer_is_free(const HPointer& pointer) {
+bool h_pointer_is_free(const HPointer &pointer) {
     return pointer.name[0] == '\0' && !pointer.button[0] && !pointer.last_button[0];
 }
 
-uint h_tracked_buttons(const HPointer& pointer) {
+uint h_tracked_buttons(const HPointer &pointer) {
     return std::min(pointer.button_count, H_POINTER_BUTTON_MAX);
 }
 
-void h_name_copy(char* destination, const char* name) {
-    if (name == nullptr)
-        name = "";
+void h_name_copy(char *destination, const char *name) {
+    if (name == nullptr) name = "";
     strncpy(destination, name, H_NAME_MAX - 1);
     destination[H_NAME_MAX - 1] = '\0';
 }
@@ -27,8 +26,8 @@ void h_name_copy(char* destination, const char* name) {
 }  // namespace
 
 void h_pointers_reset() {
-    HInputState* input = hatch_get_input_state();
-    for (HPointer& pointer : h_pointer_slots) {
+    HInputState *input = hatch_get_input_state();
+    for (HPointer &pointer : h_pointer_slots) {
         pointer = HPointer{};
         pointer.button_count = 1;
     }
@@ -40,17 +39,16 @@ void h_pointers_reset() {
 }
 
 void h_mouse_frame_update() {
-    HPlatform& p = h_platform;
+    HPlatform &p = h_platform;
     int cursor_x = 0, cursor_y = 0;
     h_ws_cursor_get(&cursor_x, &cursor_y);
     // Both moves show in the next frame's reading; this frame uses the one above.
     if (p.mouse_move_pending)
         h_ws_cursor_set(cursor_x + (int)((float)p.client_width * p.mouse_move_x / 2.0f),
                         cursor_y + (int)((float)p.client_height * p.mouse_move_y / 2.0f));
-    if (p.mouse_warp)
-        h_ws_cursor_set(p.centre_x, p.centre_y);
+    if (p.mouse_warp) h_ws_cursor_set(p.centre_x, p.centre_y);
 
-    HPointer& mouse = h_pointer_slots[0];
+    HPointer &mouse = h_pointer_slots[0];
     float width = (float)p.client_width;
     mouse.pointer_x = (float)(cursor_x - p.centre_x) / width * 2.0f;
     mouse.pointer_y = (float)(cursor_y - p.centre_y - h_ws_title_offset()) / width * -2.0f;
@@ -58,10 +56,10 @@ void h_mouse_frame_update() {
 }
 
 void h_pointers_frame_begin() {
-    HInputState* input = hatch_get_input_state();
+    HInputState *input = hatch_get_input_state();
     float aspect = (float)h_platform.client_height / (float)h_platform.client_width;
     for (uint i = 0; i < input->pointer_count; i++) {
-        HPointer& pointer = h_pointer_slots[i];
+        HPointer &pointer = h_pointer_slots[i];
         pointer.pointer_x = std::clamp(pointer.pointer_x, -1.0f, 1.0f);
         pointer.pointer_y = std::clamp(pointer.pointer_y, -aspect, aspect);
         // The delta holds minus last frame's position (see h_pointers_frame_end).
@@ -79,31 +77,28 @@ void h_pointers_frame_begin() {
 }
 
 void h_pointers_frame_end() {
-    HInputState* input = hatch_get_input_state();
+    HInputState *input = hatch_get_input_state();
     while (input->pointer_count > 0 && h_pointer_is_free(h_pointer_slots[input->pointer_count - 1]))
         input->pointer_count--;
     for (uint i = 0; i < input->pointer_count; i++) {
-        HPointer& pointer = h_pointer_slots[i];
+        HPointer &pointer = h_pointer_slots[i];
         pointer.delta_pointer_x = -pointer.pointer_x;
         pointer.delta_pointer_y = -pointer.pointer_y;
         uint buttons = h_tracked_buttons(pointer);
-        for (uint b = 0; b < buttons; b++)
-            pointer.last_button[b] = pointer.button[b];
+        for (uint b = 0; b < buttons; b++) pointer.last_button[b] = pointer.button[b];
     }
 }
 
 extern "C" {
 
 uint hatch_plugin_pointer_allocate(uint user_id, uint button_count, float x, float y,
-                                   const char* name) {
-    HInputState* input = hatch_get_input_state();
+                                   const char *name) {
+    HInputState *input = hatch_get_input_state();
     uint slot = 0;
-    while (slot < input->pointer_count && !h_pointer_is_free(h_pointer_slots[slot]))
-        slot++;
-    if (slot == H_POINTER_MAX)
-        return (uint)-1;
+    while (slot < input->pointer_count && !h_pointer_is_free(h_pointer_slots[slot])) slot++;
+    if (slot == H_POINTER_MAX) return (uint)-1;
 
-    HPointer& pointer = h_pointer_slots[slot];
+    HPointer &pointer = h_pointer_slots[slot];
     pointer.user_id = user_id;
     pointer.pointer_x = x;
     pointer.pointer_y = y;
@@ -122,28 +117,23 @@ uint hatch_plugin_pointer_allocate(uint user_id, uint button_count, float x, flo
     return slot;
 }
 
-void hatch_plugin_pointer_set(uint pointer, float x, float y, const boolean* buttons) {
-    if (pointer >= H_POINTER_MAX)
-        return;
-    HPointer& slot = h_pointer_slots[pointer];
+void hatch_plugin_pointer_set(uint pointer, float x, float y, const boolean *buttons) {
+    if (pointer >= H_POINTER_MAX) return;
+    HPointer &slot = h_pointer_slots[pointer];
     slot.pointer_x = x;
     slot.pointer_y = y;
-    if (buttons != nullptr)
-        memcpy(slot.button, buttons, h_tracked_buttons(slot) * sizeof(boolean));
+    if (buttons != nullptr) memcpy(slot.button, buttons, h_tracked_buttons(slot) * sizeof(boolean));
 }
 
 void hatch_plugin_pointer_free(uint pointer) {
-    if (pointer >= H_POINTER_MAX)
-        return;
+    if (pointer >= H_POINTER_MAX) return;
     h_pointer_slots[pointer].name[0] = '\0';
 }
 
-void hatch_set_mouse_warp(boolean warp) {
-    h_platform.mouse_warp = warp != FALSE;
-}
+void hatch_set_mouse_warp(boolean warp) { h_platform.mouse_warp = warp != FALSE; }
 
 void hatch_set_mouse_move(float x, float y) {
-    const HPointer& mouse = h_pointer_slots[0];
+    const HPointer &mouse = h_pointer_slots[0];
     h_platform.mouse_move_x = x - mouse.pointer_x;
     h_platform.mouse_move_y = mouse.pointer_y - y;
     h_platform.mouse_move_pending = true;

@@ -3,9 +3,7 @@
 
 extern "C" {
 
-boolean hatch_support_context(int context_type) {
-    return context_type == 0 || context_type == 2;
-}
+boolean hatch_support_context(int context_type) { return context_type == 0 || context_type == 2; }
 
 uint hatch_support_functionality(uint query) {
     // Mouse warp works but is reported as unavailable, as callers expect.

@@ -14,17 +14,16 @@ constexpr uint H_VK_C = 'C', H_VK_V = 'V', H_VK_X = 'X', H_VK_Z = 'Z';
 // Slot -> touch id, -1 free; made on the first touch message.
 std::vector<int32_t> h_touch_ids;
 
-int16_t h_wheel_delta(const HMessage& message) {
+int16_t h_wheel_delta(const HMessage &message) {
     return (int16_t)((message.wparam >> 16) & 0xFFFF);
 }
 
 void h_key_down(uint key, uint extra) {
-    HPlatform& p = h_platform;
+    HPlatform &p = h_platform;
     if (key == H_VK_CONTROL) {
         p.control_held = true;
     } else {
-        if (key == H_VK_SHIFT)
-            p.shift_held = true;
+        if (key == H_VK_SHIFT) p.shift_held = true;
         if (!p.control_held) {
             h_button_event_add(0, key, TRUE, extra);
             return;
@@ -43,28 +42,23 @@ void h_key_down(uint key, uint extra) {
         h_button_event_add(0, key, TRUE, extra);
         return;
     }
-    if (shortcut == HATCH_BUTTON_PASTE)
-        printf("HATCH_BUTTON_PASTE\n");
+    if (shortcut == HATCH_BUTTON_PASTE) printf("HATCH_BUTTON_PASTE\n");
     h_button_event_add(0, h_button_code(shortcut), TRUE, H_NO_CHARACTER);
     h_button_event_add(0, key, TRUE, H_NO_CHARACTER);
 }
 
 void h_key_up(uint key, uint extra) {
-    if (key == H_VK_CONTROL)
-        h_platform.control_held = false;
-    if (key == H_VK_SHIFT)
-        h_platform.shift_held = false;
+    if (key == H_VK_CONTROL) h_platform.control_held = false;
+    if (key == H_VK_SHIFT) h_platform.shift_held = false;
     h_button_event_add(0, key, FALSE, extra);
 }
 
 // Mouse buttons of slot 0; -1 for a plain move. Pen and touch come as touch
 // pointers, so their synthesised mouse messages are ignored here.
-void h_mouse_button(const HMessage& message, int button, boolean state) {
-    if ((message.extra_info & ~(uintptr_t)0xFF) == H_PEN_TOUCH_SIGNATURE)
-        return;
-    HPointer& mouse = hatch_get_input_state()->pointers[0];
-    if (button >= 0)
-        mouse.button[button] = state;
+void h_mouse_button(const HMessage &message, int button, boolean state) {
+    if ((message.extra_info & ~(uintptr_t)0xFF) == H_PEN_TOUCH_SIGNATURE) return;
+    HPointer &mouse = hatch_get_input_state()->pointers[0];
+    if (button >= 0) mouse.button[button] = state;
     bool held = mouse.button[0] || mouse.button[1] || mouse.button[2];
     if (held != h_platform.captured) {
         h_ws_capture_set(held);
@@ -74,19 +68,18 @@ void h_mouse_button(const HMessage& message, int button, boolean state) {
 
 uint h_touch_slot_find(uint32_t id) {
     for (uint slot = 1; slot < h_touch_ids.size(); slot++)
-        if (h_touch_ids[slot] == (int32_t)id)
-            return slot;
+        if (h_touch_ids[slot] == (int32_t)id) return slot;
     return (uint)-1;
 }
 
-void h_touch(const HMessage& message) {
+void h_touch(const HMessage &message) {
     if (h_touch_ids.empty())
         h_touch_ids.assign(hatch_support_functionality(H_SF_TOUCH_POINTER_COUNT_MAX), -1);
     uint count = (uint)message.wparam;
     std::vector<HTouchPoint> points(count);
     if (count > 0 && h_ws_touch_info_get(message.lparam, count, points.data())) {
         double width = h_platform.client_width, height = h_platform.client_height;
-        for (const HTouchPoint& point : points) {
+        for (const HTouchPoint &point : points) {
             float x = (float)(point.x / 100.0 / width * 2.0 - 1.0);
             float y = (float)((1.0 - point.y / 100.0 / height * 2.0) * height / width);
             const boolean held = TRUE, released = FALSE;
@@ -99,8 +92,7 @@ void h_touch(const HMessage& message) {
             }
             if (point.flags & H_TOUCHEVENTF_MOVE) {
                 uint slot = h_touch_slot_find(point.id);
-                if (slot != (uint)-1)
-                    hatch_plugin_pointer_set(slot, x, y, &held);
+                if (slot != (uint)-1) hatch_plugin_pointer_set(slot, x, y, &held);
             }
             if (point.flags & H_TOUCHEVENTF_UP) {
                 uint slot = h_touch_slot_find(point.id);
@@ -122,63 +114,87 @@ void h_window_proc_reset() {
     h_platform.shift_held = false;
     h_platform.quit = false;
     h_platform.captured = false;
-    for (int32_t& id : h_touch_ids)
-        id = -1;
+    for (int32_t &id : h_touch_ids) id = -1;
 }
 
-intptr_t h_window_proc(const HMessage& message) {
-    HInputState* input = hatch_get_input_state();
-    if (h_event_pump_dispatch(input, message))
-        return h_ws_default_proc(message);
+intptr_t h_window_proc(const HMessage &message) {
+    HInputState *input = hatch_get_input_state();
+    if (h_event_pump_dispatch(input, message)) return h_ws_default_proc(message);
 
     uint key = (uint)message.wparam;
     uint extra = (uint)message.lparam;
     switch (message.message) {
-    case H_WM_SIZE:
-        h_platform.client_width = (uint)(message.lparam & 0xFFFF);
-        h_platform.client_height = (uint)((message.lparam >> 16) & 0xFFFF);
-        h_platform.mode_width = h_platform.client_width;
-        h_platform.mode_height = h_platform.client_height;
-        // Outside an application draw the draw target follows the window size.
-        h_draw_target_reset();
-        break;
-    case H_WM_CLOSE:
-        h_platform.quit = true;
-        break;
-    case H_WM_KEYDOWN: h_key_down(key, extra); break;
-    case H_WM_KEYUP: h_key_up(key, extra); break;
-    case H_WM_CHAR: h_button_event_add(0, (uint)-1, TRUE, key); break;
-    case H_WM_SYSKEYDOWN: h_button_event_add(0, key, TRUE, extra); break;
-    case H_WM_SYSKEYUP: h_button_event_add(0, key, FALSE, extra); break;
-    case H_WM_LBUTTONDOWN: h_mouse_button(message, 0, TRUE); break;
-    case H_WM_RBUTTONDOWN: h_mouse_button(message, 1, TRUE); break;
-    case H_WM_MBUTTONDOWN: h_mouse_button(message, 2, TRUE); break;
-    case H_WM_LBUTTONUP:
-    case H_WM_NCLBUTTONUP: h_mouse_button(message, 0, FALSE); break;
-    case H_WM_RBUTTONUP:
-    case H_WM_NCRBUTTONUP: h_mouse_button(message, 1, FALSE); break;
-    case H_WM_MBUTTONUP:
-    case H_WM_NCMBUTTONUP: h_mouse_button(message, 2, FALSE); break;
-    case H_WM_MOUSEMOVE: h_mouse_button(message, -1, FALSE); break;
-    case H_WM_MOUSEWHEEL:
-    case H_WM_MOUSEHWHEEL: {
-        // A negative vertical delta is "Scroll up", as the toolkit expects.
-        bool vertical = message.message == H_WM_MOUSEWHEEL;
-        int16_t delta = h_wheel_delta(message);
-        if (delta < 0)
-            h_button_event_add(0, h_button_code(vertical ? HATCH_BUTTON_SCROLL_UP : HATCH_BUTTON_SCROLL_LEFT),
-                               TRUE, H_NO_CHARACTER);
-        else if (delta > 0)
-            h_button_event_add(0, h_button_code(vertical ? HATCH_BUTTON_SCROLL_DOWN : HATCH_BUTTON_SCROLL_RIGHT),
-                               TRUE, H_NO_CHARACTER);
-        return 0;
-    }
-    case H_WM_TOUCH:
-        if (h_ws_touch_available())
-            h_touch(message);
-        break;
-    default:
-        break;
+        case H_WM_SIZE:
+            h_platform.client_width = (uint)(message.lparam & 0xFFFF);
+            h_platform.client_height = (uint)((message.lparam >> 16) & 0xFFFF);
+            h_platform.mode_width = h_platform.client_width;
+            h_platform.mode_height = h_platform.client_height;
+            // Outside an application draw the draw target follows the window size.
+            h_draw_target_reset();
+            break;
+        case H_WM_CLOSE:
+            h_platform.quit = true;
+            break;
+        case H_WM_KEYDOWN:
+            h_key_down(key, extra);
+            break;
+        case H_WM_KEYUP:
+            h_key_up(key, extra);
+            break;
+        case H_WM_CHAR:
+            h_button_event_add(0, (uint)-1, TRUE, key);
+            break;
+        case H_WM_SYSKEYDOWN:
+            h_button_event_add(0, key, TRUE, extra);
+            break;
+        case H_WM_SYSKEYUP:
+            h_button_event_add(0, key, FALSE, extra);
+            break;
+        case H_WM_LBUTTONDOWN:
+            h_mouse_button(message, 0, TRUE);
+            break;
+        case H_WM_RBUTTONDOWN:
+            h_mouse_button(message, 1, TRUE);
+            break;
+        case H_WM_MBUTTONDOWN:
+            h_mouse_button(message, 2, TRUE);
+            break;
+        case H_WM_LBUTTONUP:
+        case H_WM_NCLBUTTONUP:
+            h_mouse_button(message, 0, FALSE);
+            break;
+        case H_WM_RBUTTONUP:
+        case H_WM_NCRBUTTONUP:
+            h_mouse_button(message, 1, FALSE);
+            break;
+        case H_WM_MBUTTONUP:
+        case H_WM_NCMBUTTONUP:
+            h_mouse_button(message, 2, FALSE);
+            break;
+        case H_WM_MOUSEMOVE:
+            h_mouse_button(message, -1, FALSE);
+            break;
+        case H_WM_MOUSEWHEEL:
+        case H_WM_MOUSEHWHEEL: {
+            // A negative vertical delta is "Scroll up", as the toolkit expects.
+            bool vertical = message.message == H_WM_MOUSEWHEEL;
+            int16_t delta = h_wheel_delta(message);
+            if (delta < 0)
+                h_button_event_add(
+                    0, h_button_code(vertical ? HATCH_BUTTON_SCROLL_UP : HATCH_BUTTON_SCROLL_LEFT),
+                    TRUE, H_NO_CHARACTER);
+            else if (delta > 0)
+                h_button_event_add(
+                    0,
+                    h_button_code(vertical ? HATCH_BUTTON_SCROLL_DOWN : HATCH_BUTTON_SCROLL_RIGHT),
+                    TRUE, H_NO_CHARACTER);
+            return 0;
+        }
+        case H_WM_TOUCH:
+            if (h_ws_touch_available()) h_touch(message);
+            break;
+        default:
+            break;
     }
     return h_ws_default_proc(message);
 }

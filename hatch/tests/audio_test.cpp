@@ -15,71 +15,86 @@ std::vector<std::string> g_calls;
 // Per unit: what is-playing answers and what buffer-left returns.
 bool g_playing_answer[3];
 uint g_buffer_left[3];
-void* g_read_buffer;
+void *g_read_buffer;
 
-void log(int unit, const std::string& text) {
+void log(int unit, const std::string &text) {
     g_calls.push_back(std::to_string(unit) + ":" + text);
 }
 
-std::string u(uint value) {
-    return std::to_string(value);
-}
+std::string u(uint value) { return std::to_string(value); }
 
 // Unit U hands out handles U * 100 + n.
 uint g_handles_made[3];
-template <int U> uint next_handle() {
+template <int U>
+uint next_handle() {
     return U * 100 + g_handles_made[U]++;
 }
 
-template <int U> uint sound_create(uint type, uint channels, uint length, uint rate, void*, const char* name) {
+template <int U>
+uint sound_create(uint type, uint channels, uint length, uint rate, void *, const char *name) {
     log(U, "create " + u(type) + " " + u(channels) + " " + u(length) + " " + u(rate) + " " + name);
     return next_handle<U>();
 }
-template <int U> uint sound_play(uint sound, float* position, float* vector, float a, float b, uint c, uint d,
-                                 boolean untracked) {
-    log(U, "play " + u(sound) + " " + std::to_string(position[2]) + " " + std::to_string(vector[0]) + " " +
-               std::to_string(a) + " " + std::to_string(b) + " " + u(c) + " " + u(d) + " " + u(untracked));
+template <int U>
+uint sound_play(uint sound, float *position, float *vector, float a, float b, uint c, uint d,
+                boolean untracked) {
+    log(U, "play " + u(sound) + " " + std::to_string(position[2]) + " " +
+               std::to_string(vector[0]) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+               u(c) + " " + u(d) + " " + u(untracked));
     return next_handle<U>();
 }
-template <int U> boolean sound_is_playing(uint playing) {
+template <int U>
+boolean sound_is_playing(uint playing) {
     log(U, "is_playing " + u(playing));
     return g_playing_answer[U];
 }
-template <int U> void sound_set(uint playing, float*, float*, float a, float, uint c, uint) {
+template <int U>
+void sound_set(uint playing, float *, float *, float a, float, uint c, uint) {
     log(U, "set " + u(playing) + " " + std::to_string(a) + " " + u(c));
 }
-template <int U> void sound_stop(uint playing) {
+template <int U>
+void sound_stop(uint playing) {
     log(U, "stop " + u(playing));
 }
-template <int U> uint stream_create(uint a, uint b, uint c, float d, uint e) {
-    log(U, "stream_create " + u(a) + " " + u(b) + " " + u(c) + " " + std::to_string(d) + " " + u(e));
+template <int U>
+uint stream_create(uint a, uint b, uint c, float d, uint e) {
+    log(U,
+        "stream_create " + u(a) + " " + u(b) + " " + u(c) + " " + std::to_string(d) + " " + u(e));
     return next_handle<U>();
 }
-template <int U> void stream_destroy(uint stream) {
+template <int U>
+void stream_destroy(uint stream) {
     log(U, "stream_destroy " + u(stream));
 }
-template <int U> void stream_feed(uint stream, uint a, uint b, uint c, uint d) {
+template <int U>
+void stream_feed(uint stream, uint a, uint b, uint c, uint d) {
     log(U, "feed " + u(stream) + " " + u(a) + " " + u(b) + " " + u(c) + " " + u(d));
 }
-template <int U> uint stream_buffer_left(uint stream) {
+template <int U>
+uint stream_buffer_left(uint stream) {
     log(U, "left " + u(stream));
     return g_buffer_left[U];
 }
-template <int U> void stream_set(uint stream, uint a, uint b, float c, uint d) {
-    log(U, "stream_set " + u(stream) + " " + u(a) + " " + u(b) + " " + std::to_string(c) + " " + u(d));
+template <int U>
+void stream_set(uint stream, uint a, uint b, float c, uint d) {
+    log(U,
+        "stream_set " + u(stream) + " " + u(a) + " " + u(b) + " " + std::to_string(c) + " " + u(d));
 }
-template <int U> void listener(uint a, uint b, uint c, uint d, float e, float f) {
-    log(U, "listener " + u(a) + " " + u(b) + " " + u(c) + " " + u(d) + " " + std::to_string(e) + " " +
-               std::to_string(f));
+template <int U>
+void listener(uint a, uint b, uint c, uint d, float e, float f) {
+    log(U, "listener " + u(a) + " " + u(b) + " " + u(c) + " " + u(d) + " " + std::to_string(e) +
+               " " + std::to_string(f));
 }
-template <int U> uint read(void* buffer, uint type, uint channel, uint length) {
+template <int U>
+uint read(void *buffer, uint type, uint channel, uint length) {
     log(U, "read " + u(type) + " " + u(channel) + " " + u(length));
     g_read_buffer = buffer;
     return 40 + U;
 }
 
 // A unit with every callback (capture only when channels is not 0).
-template <int U> uint full_unit(uint channels = 0) {
+template <int U>
+uint full_unit(uint channels = 0) {
     uint id = hatch_plugin_audio_unit_create();
     hatch_plugin_callback_set_audio_sound_create(id, sound_create<U>);
     hatch_plugin_callback_set_audio_sound_play(id, sound_play<U>);
@@ -166,7 +181,7 @@ TEST_F(Audio, UnitIdsCountFromTheBase) {
 TEST_F(Audio, SetterWithAnIllegalUnitIdPrintsItsMessageAndStoresNothing) {
     struct Setter {
         void (*set)(uint unit);
-        const char* message_name;
+        const char *message_name;
     };
     const Setter setters[] = {
         {[](uint id) { hatch_plugin_callback_set_audio_sound_create(id, sound_create<0>); },
@@ -187,7 +202,9 @@ TEST_F(Audio, SetterWithAnIllegalUnitIdPrintsItsMessageAndStoresNothing) {
          "hatch_plugin_callback_set_audio_stream_destroy"},
         {[](uint id) { hatch_plugin_callback_set_audio_stream_feed(id, stream_feed<0>); },
          "hatch_plugin_callback_set_audio_stream_feed"},
-        {[](uint id) { hatch_plugin_callback_set_audio_stream_buffer_left(id, stream_buffer_left<0>); },
+        {[](uint id) {
+             hatch_plugin_callback_set_audio_stream_buffer_left(id, stream_buffer_left<0>);
+         },
          "hatch_plugin_callback_set_audio_stream_buffer_left"},
         {[](uint id) { hatch_plugin_callback_set_audio_stream_set(id, stream_set<0>); },
          "hatch_plugin_callback_set_audio_stream_set"},
@@ -196,11 +213,11 @@ TEST_F(Audio, SetterWithAnIllegalUnitIdPrintsItsMessageAndStoresNothing) {
         {[](uint id) { hatch_plugin_callback_set_audio_read(id, read<0>, 2, nullptr); },
          "hatch_plugin_callback_set_audio_read"},
     };
-    for (const Setter& setter : setters) {
+    for (const Setter &setter : setters) {
         SCOPED_TRACE(setter.message_name);
         h_audio_reset();
-        const std::string message =
-            std::string("Hatch Error: ") + setter.message_name + " set with an illegal audio unit id\n";
+        const std::string message = std::string("Hatch Error: ") + setter.message_name +
+                                    " set with an illegal audio unit id\n";
         CaptureStdout();
         setter.set(HATCH_AUDIO_UNIT_BASE);  // no unit exists yet
         EXPECT_EQ(GetCapturedStdout(), message);
@@ -224,10 +241,11 @@ TEST_F(Audio, CallsFanOutToEveryUnitWithItsOwnHandles) {
     uint playing = play(sound);
     hatch_audio_sound_set(playing, position_, velocity_, 0.5f, 0.8f, 3, 0);
     hatch_audio_sound_stop(playing);
-    EXPECT_EQ(g_calls, (Calls{"0:create 1 1 2 44100 tone", "2:create 1 1 2 44100 tone",
-                              "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 0",
-                              "2:play 200 -0.200000 0.125000 1.000000 0.800000 1 0 0", "0:set 1 0.500000 3",
-                              "2:set 201 0.500000 3", "0:stop 1", "2:stop 201"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"0:create 1 1 2 44100 tone", "2:create 1 1 2 44100 tone",
+                     "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 0",
+                     "2:play 200 -0.200000 0.125000 1.000000 0.800000 1 0 0", "0:set 1 0.500000 3",
+                     "2:set 201 0.500000 3", "0:stop 1", "2:stop 201"}));
 }
 
 TEST_F(Audio, IsPlayingAsksUnitsInOrderUntilOneSaysYes) {
@@ -240,8 +258,8 @@ TEST_F(Audio, IsPlayingAsksUnitsInOrderUntilOneSaysYes) {
     EXPECT_TRUE(hatch_audio_sound_is_playing(playing));
     g_playing_answer[0] = true;
     EXPECT_TRUE(hatch_audio_sound_is_playing(playing));
-    EXPECT_EQ(g_calls, (Calls{"0:is_playing 1", "1:is_playing 101", "0:is_playing 1", "1:is_playing 101",
-                              "0:is_playing 1"}));
+    EXPECT_EQ(g_calls, (Calls{"0:is_playing 1", "1:is_playing 101", "0:is_playing 1",
+                              "1:is_playing 101", "0:is_playing 1"}));
 }
 
 TEST_F(Audio, UntrackedPlayReturnsNoIdAndCannotBeReached) {
@@ -252,14 +270,16 @@ TEST_F(Audio, UntrackedPlayReturnsNoIdAndCannotBeReached) {
     hatch_audio_sound_stop(uint(-1));
     EXPECT_FALSE(hatch_audio_sound_is_playing(uint(-1)));
     EXPECT_EQ(play(sound), 0u);  // the untracked play took no row
-    EXPECT_EQ(g_calls, (Calls{"0:create 1 1 0 44100 tone", "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 1",
+    EXPECT_EQ(g_calls, (Calls{"0:create 1 1 0 44100 tone",
+                              "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 1",
                               "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 0"}));
 }
 
 TEST_F(Audio, StreamsKeepHandlesAndReportTheSmallestBufferLeft) {
     full_unit<0>();
     uint plain = hatch_plugin_audio_unit_create();
-    hatch_plugin_callback_set_audio_stream_destroy(plain, stream_destroy<1>);  // handle 0: it made none
+    hatch_plugin_callback_set_audio_stream_destroy(plain,
+                                                   stream_destroy<1>);  // handle 0: it made none
     full_unit<2>();
     uint stream = hatch_audio_stream_create(1, 2, 3, 0.5f, 4);
     EXPECT_EQ(stream, 0u);
@@ -269,11 +289,12 @@ TEST_F(Audio, StreamsKeepHandlesAndReportTheSmallestBufferLeft) {
     EXPECT_EQ(hatch_audio_stream_buffer_left(stream), 200u);
     hatch_audio_stream_destroy(stream);
     EXPECT_EQ(hatch_audio_stream_create(1, 2, 3, 0.5f, 4), 0u);  // the row is free again
-    EXPECT_EQ(g_calls, (Calls{"0:stream_create 1 2 3 0.500000 4", "2:stream_create 1 2 3 0.500000 4",
-                              "0:feed 0 5 6 7 8", "2:feed 200 5 6 7 8", "0:stream_set 0 9 10 0.250000 11",
-                              "2:stream_set 200 9 10 0.250000 11", "0:left 0", "2:left 200", "0:stream_destroy 0",
-                              "1:stream_destroy 0", "2:stream_destroy 200", "0:stream_create 1 2 3 0.500000 4",
-                              "2:stream_create 1 2 3 0.500000 4"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"0:stream_create 1 2 3 0.500000 4", "2:stream_create 1 2 3 0.500000 4",
+                     "0:feed 0 5 6 7 8", "2:feed 200 5 6 7 8", "0:stream_set 0 9 10 0.250000 11",
+                     "2:stream_set 200 9 10 0.250000 11", "0:left 0", "2:left 200",
+                     "0:stream_destroy 0", "1:stream_destroy 0", "2:stream_destroy 200",
+                     "0:stream_create 1 2 3 0.500000 4", "2:stream_create 1 2 3 0.500000 4"}));
 }
 
 TEST_F(Audio, ListenerReachesEveryUnitWithTheCallback) {
@@ -281,7 +302,8 @@ TEST_F(Audio, ListenerReachesEveryUnitWithTheCallback) {
     hatch_plugin_audio_unit_create();
     full_unit<2>();
     hatch_audio_listener(1, 2, 3, 4, 0.5f, 0.75f);
-    EXPECT_EQ(g_calls, (Calls{"0:listener 1 2 3 4 0.500000 0.750000", "2:listener 1 2 3 4 0.500000 0.750000"}));
+    EXPECT_EQ(g_calls, (Calls{"0:listener 1 2 3 4 0.500000 0.750000",
+                              "2:listener 1 2 3 4 0.500000 0.750000"}));
 }
 
 TEST_F(Audio, CaptureUnitsAreNumberedAmongUnitsWithChannels) {
@@ -307,7 +329,7 @@ TEST_F(Audio, ReadAddressesTheChannelsFirstSample) {
         unsigned char buffer[64];
         g_read_buffer = nullptr;
         EXPECT_EQ(hatch_audio_read(0, buffer, c.type, c.channel, 10), 40u);
-        EXPECT_EQ(static_cast<unsigned char*>(g_read_buffer) - buffer, c.offset);
+        EXPECT_EQ(static_cast<unsigned char *>(g_read_buffer) - buffer, c.offset);
     }
     g_calls.clear();
     unsigned char buffer[64];
@@ -320,12 +342,14 @@ TEST_F(Audio, UnitCreatedAfterTheFirstSoundStaysOutOfTheTables) {
     uint sound = hatch_audio_sound_create(1, 1, 0, 44100, nullptr, "tone");
     CaptureStdout();
     full_unit<1>();
-    EXPECT_NE(GetCapturedStdout().find("Hatch Error: hatch_plugin_audio_unit_create after the first sound"),
+    EXPECT_NE(GetCapturedStdout().find(
+                  "Hatch Error: hatch_plugin_audio_unit_create after the first sound"),
               std::string::npos);
     uint playing = play(sound);
     hatch_audio_sound_stop(playing);
     hatch_audio_listener(0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(g_calls, (Calls{"0:create 1 1 0 44100 tone", "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 0",
-                              "0:stop 1", "0:listener 0 0 0 0 0.000000 0.000000",
+    EXPECT_EQ(g_calls, (Calls{"0:create 1 1 0 44100 tone",
+                              "0:play 0 -0.200000 0.125000 1.000000 0.800000 1 0 0", "0:stop 1",
+                              "0:listener 0 0 0 0 0.000000 0.000000",
                               "1:listener 0 0 0 0 0.000000 0.000000"}));
 }

@@ -9,30 +9,40 @@ TEST_F(CoreTest, ButtonTableHasTheNamesAndCodesOfEveryRange) {
     Start();
     struct Case {
         uint index;
-        const char* name;
+        const char *name;
         uint code;
     };
     const Case cases[] = {
-        {HATCH_BUTTON_CANCEL, "Cancel", 3},         {HATCH_BUTTON_BACK, "Back", 8},
-        {HATCH_BUTTON_RETURN, "Return", 13},        {HATCH_BUTTON_ESCAPE, "Escape", 27},
-        {HATCH_BUTTON_DELETE, "Delete", 46},        {HATCH_BUTTON_UNNAMED, "Unnamed", 8},
-        {HATCH_BUTTON_HELP, "Help", 47},            {HATCH_BUTTON_0, "0", 48},
-        {HATCH_BUTTON_9, "9", 57},                  {HATCH_BUTTON_A, "A", 65},
-        {HATCH_BUTTON_Z, "Z", 90},                  {HATCH_BUTTON_NUM_PAD_0, "Num Pad 0", 96},
-        {HATCH_BUTTON_NUM_PAD_9, "Num Pad 9", 105}, {HATCH_BUTTON_MULTIPLY, "Multiply", 106},
-        {HATCH_BUTTON_SUBTRACT, "Subtract", 109},   {HATCH_BUTTON_DIVIDE, "Divide", 111},
-        {HATCH_BUTTON_F1, "F1", 112},               {HATCH_BUTTON_F24, "F24", 135},
+        {HATCH_BUTTON_CANCEL, "Cancel", 3},
+        {HATCH_BUTTON_BACK, "Back", 8},
+        {HATCH_BUTTON_RETURN, "Return", 13},
+        {HATCH_BUTTON_ESCAPE, "Escape", 27},
+        {HATCH_BUTTON_DELETE, "Delete", 46},
+        {HATCH_BUTTON_UNNAMED, "Unnamed", 8},
+        {HATCH_BUTTON_HELP, "Help", 47},
+        {HATCH_BUTTON_0, "0", 48},
+        {HATCH_BUTTON_9, "9", 57},
+        {HATCH_BUTTON_A, "A", 65},
+        {HATCH_BUTTON_Z, "Z", 90},
+        {HATCH_BUTTON_NUM_PAD_0, "Num Pad 0", 96},
+        {HATCH_BUTTON_NUM_PAD_9, "Num Pad 9", 105},
+        {HATCH_BUTTON_MULTIPLY, "Multiply", 106},
+        {HATCH_BUTTON_SUBTRACT, "Subtract", 109},
+        {HATCH_BUTTON_DIVIDE, "Divide", 111},
+        {HATCH_BUTTON_F1, "F1", 112},
+        {HATCH_BUTTON_F24, "F24", 135},
         {HATCH_BUTTON_VOLUME_DOWN, "Volume down", 0x10000 + 102},
         {HATCH_BUTTON_PLAY_PAUSE, "Play/Pause", 0x10000 + 107},
         {HATCH_BUTTON_FACE_W, "Face W", 0x10000 + 115},
-        {HATCH_BUTTON_UNDO, "Undo", 0x10000 + 118}, {HATCH_BUTTON_PASTE, "Paste", 0x10000 + 122},
+        {HATCH_BUTTON_UNDO, "Undo", 0x10000 + 118},
+        {HATCH_BUTTON_PASTE, "Paste", 0x10000 + 122},
         {HATCH_BUTTON_SHOLDER_RIGHT_4, "Sholder Right 4", 0x10000 + 131},
         {HATCH_BUTTON_SCROLL_UP, "Scroll up", 0x10000 + 132},
         {HATCH_BUTTON_INVENTORY_PREVIUS, "Inventory Previus", 0x10000 + 137},
         {HATCH_BUTTON_FIRST_FREE, "Unnamed", 0x10000 + 138},
         {HATCH_BUTTON_COUNT - 1, "Unnamed", 0x10000 + 393},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         EXPECT_STREQ(hatch_buttons[c.index].name, c.name);
         EXPECT_EQ(hatch_buttons[c.index].code, c.code);
@@ -55,7 +65,7 @@ TEST_F(CoreTest, ButtonNameLookupByCode) {
         uint code;
         uint buffer_size;
         boolean found;
-        const char* name;
+        const char *name;
     };
     const Case cases[] = {
         {8, 32, TRUE, "Back"},  // first of the two entries with code 8
@@ -68,7 +78,7 @@ TEST_F(CoreTest, ButtonNameLookupByCode) {
         {999, 32, FALSE, "untouched"},
         {65, 0, TRUE, "untouched"},  // no room at all: nothing written
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " size " << c.buffer_size);
         char buffer[40];
         strcpy(buffer, "untouched");
@@ -91,7 +101,7 @@ TEST_F(CoreTest, ButtonGetMatchesPressesOfTheUser) {
         {(uint)-1, 'A', TRUE}, {0, 'A', TRUE},  {3, 'A', FALSE}, {(uint)-1, 'B', TRUE},
         {3, 'B', TRUE},        {4, 'B', FALSE}, {3, 'C', FALSE}, {(uint)-1, 'D', FALSE},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(hatch_button_get(c.user, c.code), c.expected) << c.user << " " << c.code;
 }
 
@@ -135,7 +145,8 @@ TEST_F(CoreTest, PluginButtonsTakeFreeEntriesUntilAllAreGone) {
         EXPECT_EQ(hatch_plugin_button_allocate(HATCH_BUTTON_FIRST_FREE + 5, names[i].c_str()),
                   0x10000u + HATCH_BUTTON_FIRST_FREE + i);
     }
-    EXPECT_EQ(hatch_buttons[HATCH_BUTTON_FIRST_FREE + 3].name, names[3].c_str());  // kept, not copied
+    EXPECT_EQ(hatch_buttons[HATCH_BUTTON_FIRST_FREE + 3].name,
+              names[3].c_str());  // kept, not copied
     EXPECT_EQ(hatch_plugin_button_allocate(HATCH_BUTTON_FIRST_FREE, "one more"), (uint)-1);
 
     uint freed = 0x10000 + HATCH_BUTTON_FIRST_FREE + 40;

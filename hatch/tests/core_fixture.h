@@ -31,7 +31,7 @@ inline void h_test_streams_restore() {
     dup2(h_test_terminal_fd(STDERR_FILENO), STDERR_FILENO);
 }
 
-inline std::string h_test_file_read(const std::filesystem::path& path) {
+inline std::string h_test_file_read(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -39,9 +39,9 @@ inline std::string h_test_file_read(const std::filesystem::path& path) {
 }
 
 // What the body writes to one of the standard streams.
-inline std::string h_test_output_of(int fd, const std::function<void()>& body) {
+inline std::string h_test_output_of(int fd, const std::function<void()> &body) {
     fflush(fd == STDOUT_FILENO ? stdout : stderr);
-    FILE* capture = tmpfile();
+    FILE *capture = tmpfile();
     dup2(fileno(capture), fd);
     body();
     fflush(fd == STDOUT_FILENO ? stdout : stderr);
@@ -50,13 +50,12 @@ inline std::string h_test_output_of(int fd, const std::function<void()>& body) {
     std::string text;
     char chunk[256];
     size_t got;
-    while ((got = fread(chunk, 1, sizeof(chunk), capture)) > 0)
-        text.append(chunk, got);
+    while ((got = fread(chunk, 1, sizeof(chunk), capture)) > 0) text.append(chunk, got);
     fclose(capture);
     return text;
 }
 
-inline std::string h_test_stdout_of(const std::function<void()>& body) {
+inline std::string h_test_stdout_of(const std::function<void()> &body) {
     return h_test_output_of(STDOUT_FILENO, body);
 }
 
@@ -93,9 +92,9 @@ protected:
     // Runs one frame (after draining the queued messages); false once closed.
     bool Frame() { return h_main_loop_frame(); }
 
-    HInputState* input() { return hatch_get_input_state(); }
-    HPointer& mouse() { return input()->pointers[0]; }
-    std::string ReadFile(const char* name) { return h_test_file_read(dir_ / name); }
+    HInputState *input() { return hatch_get_input_state(); }
+    HPointer &mouse() { return input()->pointers[0]; }
+    std::string ReadFile(const char *name) { return h_test_file_read(dir_ / name); }
 
     std::filesystem::path dir_;
 
@@ -103,6 +102,4 @@ private:
     std::filesystem::path previous_dir_;
 };
 
-inline uint h_test_code(uint index) {
-    return hatch_buttons[index].code;
-}
+inline uint h_test_code(uint index) { return hatch_buttons[index].code; }

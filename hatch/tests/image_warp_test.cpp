@@ -15,9 +15,8 @@ struct DrawSeen {
 
 std::vector<DrawSeen> draws_seen;
 
-void recording_action(HInputState* input, void*) {
-    if (input->mode != HAM_DRAW)
-        return;
+void recording_action(HInputState *input, void *) {
+    if (input->mode != HAM_DRAW) return;
     DrawSeen seen{input->draw_id, 0, 0, 0, false, 0};
     seen.ratio = hatch_screen_mode_get(&seen.width, &seen.height, nullptr);
     seen.main_context_current = h_fake().current_context == h_fake().main_context;
@@ -112,8 +111,8 @@ TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
 // The pass is the warp's once it drew or said it did; otherwise the normal draw follows.
 TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
     struct Case {
-        const char* plan;  // draws, result
-        const char* draw_lines;
+        const char *plan;  // draws, result
+        const char *draw_lines;
         uint draws, final_draw_id;
         bool normal_draw;
     } cases[] = {
@@ -124,7 +123,7 @@ TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
     Install(PROBE_WARP, "warp.so");
     StartWithAction();
     hatch_settings_select_set(0, 0);
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.plan);
         setenv("PROBE_WARP_PLAN", c.plan, 1);
         draws_seen.clear();
@@ -144,14 +143,15 @@ TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
 
 TEST_F(ImageWarpTest, ApplicationDrawWithoutActionDoesNothing) {
     StartAndRead();
-    std::string out = h_test_stdout_of([] { hatch_plugin_application_draw(5, 0, 0, nullptr, TRUE, nullptr); });
+    std::string out =
+        h_test_stdout_of([] { hatch_plugin_application_draw(5, 0, 0, nullptr, TRUE, nullptr); });
     EXPECT_EQ(out, "");
     EXPECT_EQ(input()->draw_id, 0u);
 }
 
 TEST_F(ImageWarpTest, AWarpAddedAfterStartUpIsNeitherOfferedNorUsed) {
     StartWithAction();
-    hatch_plugin_callback_set_image_warp([](HInputState*) -> boolean { return TRUE; }, "late");
+    hatch_plugin_callback_set_image_warp([](HInputState *) -> boolean { return TRUE; }, "late");
     EXPECT_EQ(hatch_settings_count(), 0u);
     Frames(1);
     ASSERT_EQ(draws_seen.size(), 1u);
@@ -164,7 +164,8 @@ TEST_F(ImageWarpTest, NoSharedContextEndsTheProcess) {
     EXPECT_EXIT(
         {
             freopen(log.c_str(), "w", stdout);
-            hatch_plugin_callback_set_image_warp([](HInputState*) -> boolean { return FALSE; }, "w");
+            hatch_plugin_callback_set_image_warp([](HInputState *) -> boolean { return FALSE; },
+                                                 "w");
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(h_test_file_read(log), "Hatch: ERROR: h_create_context\n");

@@ -23,7 +23,7 @@ TEST_F(CoreTest, StartUpStateBeforeTheFirstFrame) {
     h_fake().counter = 3;
     Start(1024, 768, 0, FALSE);
     ASSERT_EQ(h_fake().windows_created.size(), 1u);
-    const HFakeWindow& window = h_fake().windows_created[0];
+    const HFakeWindow &window = h_fake().windows_created[0];
     EXPECT_EQ(window.width, 1024u);
     EXPECT_EQ(window.height, 768u);
     EXPECT_FALSE(window.fullscreen);
@@ -59,21 +59,21 @@ TEST_F(CoreTest, SizesAndFullscreenAtStartUp) {
     };
     // The fake screen is 1920 x 1080.
     const Case cases[] = {
-        {0, 0, FALSE, 1920, 1080, false},   {0, 600, FALSE, 1920, 1080, false},
-        {800, 0, TRUE, 1920, 1080, false},  {1920, 1080, TRUE, 1920, 1080, false},
-        {800, 600, TRUE, 800, 600, true},   {800, 600, FALSE, 800, 600, false},
+        {0, 0, FALSE, 1920, 1080, false},  {0, 600, FALSE, 1920, 1080, false},
+        {800, 0, TRUE, 1920, 1080, false}, {1920, 1080, TRUE, 1920, 1080, false},
+        {800, 600, TRUE, 800, 600, true},  {800, 600, FALSE, 800, 600, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " fs " << (int)c.fullscreen);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " fs " << (int)c.fullscreen);
         h_fake_reset();
         Start(c.width, c.height, 0, c.fullscreen);
-        const HFakeWindow& window = h_fake().windows_created.back();
+        const HFakeWindow &window = h_fake().windows_created.back();
         EXPECT_EQ(window.width, c.window_width);
         EXPECT_EQ(window.height, c.window_height);
         EXPECT_EQ(window.fullscreen, c.fullscreen != FALSE);
         std::vector<std::pair<uint32_t, uint32_t>> modes;
-        if (c.mode_change)
-            modes.emplace_back(c.width, c.height);
+        if (c.mode_change) modes.emplace_back(c.width, c.height);
         EXPECT_EQ(h_fake().display_modes, modes);
     }
 }
@@ -83,7 +83,7 @@ TEST_F(CoreTest, ContextTypesZeroAndTwoOpenAWindow) {
         int type;
         bool window;
     };
-    for (const Case& c : {Case{0, true}, Case{2, true}, Case{1, false}, Case{5, false}}) {
+    for (const Case &c : {Case{0, true}, Case{2, true}, Case{1, false}, Case{5, false}}) {
         SCOPED_TRACE(c.type);
         h_fake_reset();
         Start(800, 600, 0, FALSE, c.type);
@@ -95,7 +95,7 @@ TEST_F(CoreTest, ContextTypesZeroAndTwoOpenAWindow) {
 
 TEST_F(CoreTest, PixelFormatSearchHalvesSamplesThenFallsBack) {
     struct Case {
-        const char* name;
+        const char *name;
         uint samples;
         bool has_multisample;
         uint32_t max_samples;
@@ -110,22 +110,39 @@ TEST_F(CoreTest, PixelFormatSearchHalvesSamplesThenFallsBack) {
     };
     auto join = [](std::vector<std::vector<HFakeFormatAttempt>> parts) {
         std::vector<HFakeFormatAttempt> all;
-        for (auto& part : parts)
-            all.insert(all.end(), part.begin(), part.end());
+        for (auto &part : parts) all.insert(all.end(), part.begin(), part.end());
         return all;
     };
     const Case cases[] = {
-        {"16 on a driver with at most 4", 16, true, 4, false,
-         join({four_attempts(16), four_attempts(8), {{4, true}, {4, false}}}), {}, 4},
+        {"16 on a driver with at most 4",
+         16,
+         true,
+         4,
+         false,
+         join({four_attempts(16), four_attempts(8), {{4, true}, {4, false}}}),
+         {},
+         4},
         {"stereo found first", 4, true, 8, true, {{4, true}}, {}, 4},
-        {"no multisample format at all", 8, true, 0, false,
-         join({four_attempts(8), four_attempts(4), four_attempts(2)}), {{0, true}, {0, false}}, 0},
+        {"no multisample format at all",
+         8,
+         true,
+         0,
+         false,
+         join({four_attempts(8), four_attempts(4), four_attempts(2)}),
+         {{0, true}, {0, false}},
+         0},
         {"no multisample search", 16, false, 4, false, {}, {{0, true}, {0, false}}, 0},
         {"single sample asked", 1, true, 4, true, {}, {{0, true}}, 0},
-        {"odd count halves by integer division", 3, true, 1, false, four_attempts(3),
-         {{0, true}, {0, false}}, 0},
+        {"odd count halves by integer division",
+         3,
+         true,
+         1,
+         false,
+         four_attempts(3),
+         {{0, true}, {0, false}},
+         0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         h_fake_reset();
         h_fake().has_multisample = c.has_multisample;
@@ -150,30 +167,31 @@ TEST_F(CoreTest, ClassicFallbackWithoutStereoStopsAskingForStereo) {
 // Start-up failures end the process with code 0 after saying why.
 TEST_F(CoreTest, StartUpFailuresExitWithTheirMessages) {
     struct Case {
-        const char* name;
-        void (*configure)(HFake&);
-        const char* text;
-        const char* caption;  // of the box; null for a print without a box
+        const char *name;
+        void (*configure)(HFake &);
+        const char *text;
+        const char *caption;  // of the box; null for a print without a box
     };
     const Case cases[] = {
-        {"class", [](HFake& f) { f.window_result = H_WINDOW_ERR_CLASS; },
+        {"class", [](HFake &f) { f.window_result = H_WINDOW_ERR_CLASS; },
          "HATCH Error: Failed To Register The Window Class.", "Hatch ERROR"},
-        {"window", [](HFake& f) { f.window_result = H_WINDOW_ERR_CREATE; },
+        {"window", [](HFake &f) { f.window_result = H_WINDOW_ERR_CREATE; },
          "HATCH Error: Window Creation Error.", "ERROR"},
-        {"device context", [](HFake& f) { f.window_result = H_WINDOW_ERR_DC; },
+        {"device context", [](HFake &f) { f.window_result = H_WINDOW_ERR_DC; },
          "HATCH Error: Can't Create A GL Device Context.", "ERROR"},
-        {"set format", [](HFake& f) { f.window_result = H_WINDOW_ERR_SET_FORMAT; },
+        {"set format", [](HFake &f) { f.window_result = H_WINDOW_ERR_SET_FORMAT; },
          "HATCH Error: Can't Set The PixelFormat.", "ERROR"},
-        {"context", [](HFake& f) { f.window_result = H_WINDOW_ERR_CONTEXT; },
+        {"context", [](HFake &f) { f.window_result = H_WINDOW_ERR_CONTEXT; },
          "HATCH Error: Can't Create A GL Rendering Context.", "ERROR"},
-        {"activate", [](HFake& f) { f.make_current_ok = false; },
+        {"activate", [](HFake &f) { f.make_current_ok = false; },
          "HATCH Error: Can't Activate The GL Rendering Context.", "ERROR"},
-        {"no pixel format", [](HFake& f) { f.classic_available = false; },
-         "HATCH Error: ChoosePixelFormat() failed: Cannot find a suitable pixel format.\n", nullptr},
-        {"no display", [](HFake& f) { f.connect_ok = false; },
+        {"no pixel format", [](HFake &f) { f.classic_available = false; },
+         "HATCH Error: ChoosePixelFormat() failed: Cannot find a suitable pixel format.\n",
+         nullptr},
+        {"no display", [](HFake &f) { f.connect_ok = false; },
          "HATCH Error: Cannot connect to the display.", "ERROR"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         h_fake_reset();
         c.configure(h_fake());
@@ -194,7 +212,8 @@ TEST_F(CoreTest, ScreenModeRebuildFailureReportsWithABoxAndKeepsTheMode) {
     h_fake().window_result = H_WINDOW_ERR_CREATE;
     std::string printed, errors;
     errors = h_test_output_of(STDERR_FILENO, [&] {
-        printed = h_test_stdout_of([] { EXPECT_FALSE(hatch_screen_mode_set(1024, 768, 0, FALSE)); });
+        printed =
+            h_test_stdout_of([] { EXPECT_FALSE(hatch_screen_mode_set(1024, 768, 0, FALSE)); });
     });
     EXPECT_NE(errors.find("HATCH Error: Window Creation Error."), std::string::npos);
     ASSERT_EQ(h_fake().message_boxes.size(), 1u);

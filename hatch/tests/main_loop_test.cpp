@@ -14,17 +14,18 @@ struct PassSeen {
 };
 std::vector<PassSeen> g_passes;
 
-void RecordPass(HInputState* input, void*) {
-    h_fake().log.push_back(input->mode == HAM_EVENT ? "event" : input->mode == HAM_DRAW ? "draw" : "main");
-    g_passes.push_back({input->mode, input->frame_number, input->button_event_count, h_fake().swaps});
+void RecordPass(HInputState *input, void *) {
+    h_fake().log.push_back(input->mode == HAM_EVENT  ? "event"
+                           : input->mode == HAM_DRAW ? "draw"
+                                                     : "main");
+    g_passes.push_back(
+        {input->mode, input->frame_number, input->button_event_count, h_fake().swaps});
 }
 
-void LogMainCallback(HInputState*) {
-    h_fake().log.push_back("plugin main");
-}
+void LogMainCallback(HInputState *) { h_fake().log.push_back("plugin main"); }
 
 std::vector<HButtonEvent> g_events;  // as the event pass saw them
-void RecordEvents(HInputState* input, void*) {
+void RecordEvents(HInputState *input, void *) {
     if (input->mode == HAM_EVENT)
         g_events.assign(input->button_event, input->button_event + input->button_event_count);
 }
@@ -96,7 +97,7 @@ TEST_F(CoreTest, WheelStepIsAPressThenAReleaseInTheNextFrame) {
                           {120, false, HATCH_BUTTON_SCROLL_DOWN},
                           {-120, true, HATCH_BUTTON_SCROLL_LEFT},
                           {120, true, HATCH_BUTTON_SCROLL_RIGHT}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.index);
         h_fake_reset();
         Start();
@@ -117,14 +118,13 @@ TEST_F(CoreTest, WheelStepIsAPressThenAReleaseInTheNextFrame) {
         EXPECT_TRUE(g_events.empty());
     }
     // The wheel is handled without the default procedure.
-    for (const HMessage& message : h_fake().default_handled)
+    for (const HMessage &message : h_fake().default_handled)
         EXPECT_NE(message.message, (uint32_t)H_WM_MOUSEWHEEL);
 }
 
 TEST_F(CoreTest, EventsBeyondSixteenInAFrameAreDropped) {
     Start();
-    for (uint key = 'A'; key < 'A' + 20; key++)
-        h_fake_key(key, true);
+    for (uint key = 'A'; key < 'A' + 20; key++) h_fake_key(key, true);
     g_events.clear();
     hatch_action_func_set(RecordEvents, nullptr);
     ASSERT_TRUE(Frame());
@@ -133,8 +133,7 @@ TEST_F(CoreTest, EventsBeyondSixteenInAFrameAreDropped) {
     EXPECT_EQ(g_events.back().button, (uint)'A' + 15);
     // A plug-in's event is dropped the same way once the list is full.
     hatch_plugin_button_set(3, 'A', TRUE, 0);
-    for (int i = 0; i < 20; i++)
-        hatch_plugin_button_set(3, 'B', TRUE, 0);
+    for (int i = 0; i < 20; i++) hatch_plugin_button_set(3, 'B', TRUE, 0);
     EXPECT_EQ(input()->button_event_count, 16u);
 }
 
@@ -145,12 +144,11 @@ TEST_F(CoreTest, MousePointerFollowsTheCursorWithinTheClampedRange) {
     };
     // 800 x 600 client at (0, 0): centre (400, 300), y spans +-0.75.
     const Case cases[] = {
-        {400, 300, 0, 0.0f, 0.0f},      {600, 300, 0, 0.5f, 0.0f},
-        {400, 100, 0, 0.0f, 0.5f},      {200, 500, 0, -0.5f, -0.5f},
-        {2000, -500, 0, 1.0f, 0.75f},   {-400, 1500, 0, -1.0f, -0.75f},
+        {400, 300, 0, 0.0f, 0.0f},   {600, 300, 0, 0.5f, 0.0f},    {400, 100, 0, 0.0f, 0.5f},
+        {200, 500, 0, -0.5f, -0.5f}, {2000, -500, 0, 1.0f, 0.75f}, {-400, 1500, 0, -1.0f, -0.75f},
         {400, 312, 12, 0.0f, 0.0f},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.cursor_x << "," << c.cursor_y);
         h_fake_reset();
         h_fake().title_offset = c.title_offset;
@@ -180,9 +178,8 @@ TEST_F(CoreTest, WindowCentreIsClampedToTheScreen) {
 
 namespace {
 float g_delta_x = 0;  // slot 0's delta as the event pass saw it
-void RecordDelta(HInputState* input, void*) {
-    if (input->mode == HAM_EVENT)
-        g_delta_x = input->pointers[0].delta_pointer_x;
+void RecordDelta(HInputState *input, void *) {
+    if (input->mode == HAM_EVENT) g_delta_x = input->pointers[0].delta_pointer_x;
 }
 }  // namespace
 
@@ -219,7 +216,7 @@ TEST_F(CoreTest, DeltaOfAPointerAllocatedDuringMessagesIsItsMoveSinceAllocation)
     };
     static Seen seen;
     hatch_action_func_set(
-        [](HInputState* in, void*) {
+        [](HInputState *in, void *) {
             if (in->mode == HAM_EVENT)
                 seen = {in->pointers[1].delta_pointer_x, in->pointers[1].delta_pointer_y};
         },
@@ -268,12 +265,12 @@ TEST_F(CoreTest, FrameClockGivesDeltaAndWrapsMinuteTime) {
     };
     const Step steps[] = {
         {35 * kSecond, 30.0, 0.5},
-        {65 * kSecond, 30.0, 0.0},           // reaches 1.0 and wraps
+        {65 * kSecond, 30.0, 0.0},  // reaches 1.0 and wraps
         {80 * kSecond, 15.0, 0.25},
         {81 * kSecond + kSecond / 10 * 9, 1.9, 0.25 + 1.9 / 60},
         {82 * kSecond + kSecond / 10, 0.2, 0.25 + 2.1 / 60},  // smaller fraction than before
     };
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         h_fake().counter = step.counter;
         ASSERT_TRUE(Frame());
         EXPECT_NEAR(input()->delta_time, step.delta, 1e-6);
@@ -292,7 +289,7 @@ TEST_F(CoreTest, CurrentTimeSplitsTheCounterIntoSecondsAndFractions) {
         {2 * kSecond + kSecond / 2, 2, 2147483647u},  // (c mod f) * 4294967295 / f, truncated
         {7 * kSecond + kSecond - 1, 7, 4294967290u},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         h_fake().counter = c.counter;
         uint seconds = 1, fractions = 1;
         hatch_get_current_time(&seconds, &fractions);
@@ -304,10 +301,8 @@ TEST_F(CoreTest, CurrentTimeSplitsTheCounterIntoSecondsAndFractions) {
 
 namespace {
 int g_calls_a = 0, g_calls_b = 0;
-void ActionB(HInputState*, void*) {
-    g_calls_b++;
-}
-void ActionA(HInputState*, void* user) {
+void ActionB(HInputState *, void *) { g_calls_b++; }
+void ActionA(HInputState *, void *user) {
     g_calls_a++;
     hatch_action_func_set(ActionB, user);
 }
@@ -337,7 +332,7 @@ TEST_F(CoreTest, LoopWithoutActionRunsFramesAndEndsRightAfterClose) {
 
 namespace {
 int g_frames_seen = 0;
-void CloseOnThirdFrame(HInputState* input, void*) {
+void CloseOnThirdFrame(HInputState *input, void *) {
     if (input->mode == HAM_MAIN && ++g_frames_seen == 3)
         h_fake_push(H_WM_SYSKEYDOWN, H_VK_F4, 0x203E0001);  // Alt+F4
 }

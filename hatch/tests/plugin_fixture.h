@@ -11,7 +11,7 @@
 class PluginTest : public CoreTest {
 protected:
     // Copies a built plug-in into the working directory under file_name.
-    void Install(const char* built_path, const char* file_name) {
+    void Install(const char *built_path, const char *file_name) {
         std::filesystem::copy_file(built_path, dir_ / file_name);
     }
 
@@ -24,13 +24,12 @@ protected:
     // What the plug-ins print while frames run.
     std::string Frames(int count) {
         return h_test_stdout_of([&] {
-            for (int i = 0; i < count; i++)
-                Frame();
+            for (int i = 0; i < count; i++) Frame();
         });
     }
 };
 
-inline size_t h_test_count(const std::string& text, const std::string& part) {
+inline size_t h_test_count(const std::string &text, const std::string &part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         count++;

@@ -7,48 +7,83 @@
 namespace {
 
 // The table's fixed order, which separately built plug-ins rely on.
-const char* const expected_names[63] = {
-    "hatch_plugin_callback_set_main", "hatch_plugin_get_input_state",
-    "hatch_plugin_context_type_get", "hatch_plugin_screen_mode_get",
-    "hatch_plugin_application_draw", "hatch_plugin_gl_proc_address_get",
-    "hatch_plugin_clipboard_set", "hatch_plugin_clipboard_get",
-    "hatch_plugin_callback_set_main", "hatch_plugin_callback_set_view_vantage",
-    "hatch_plugin_callback_set_view_direction", "hatch_plugin_callback_set_event_pump",
-    "hatch_plugin_callback_set_image_warp", "hatch_plugin_audio_unit_create",
-    "hatch_plugin_callback_set_audio_sound_create", "hatch_plugin_callback_set_audio_sound_destroy",
-    "hatch_plugin_callback_set_audio_sound_play", "hatch_plugin_callback_set_audio_sound_is_playing",
-    "hatch_plugin_callback_set_audio_sound_set", "hatch_plugin_callback_set_audio_sound_stop",
-    "hatch_plugin_callback_set_audio_stream_create", "hatch_plugin_callback_set_audio_stream_destroy",
+const char *const expected_names[63] = {
+    "hatch_plugin_callback_set_main",
+    "hatch_plugin_get_input_state",
+    "hatch_plugin_context_type_get",
+    "hatch_plugin_screen_mode_get",
+    "hatch_plugin_application_draw",
+    "hatch_plugin_gl_proc_address_get",
+    "hatch_plugin_clipboard_set",
+    "hatch_plugin_clipboard_get",
+    "hatch_plugin_callback_set_main",
+    "hatch_plugin_callback_set_view_vantage",
+    "hatch_plugin_callback_set_view_direction",
+    "hatch_plugin_callback_set_event_pump",
+    "hatch_plugin_callback_set_image_warp",
+    "hatch_plugin_audio_unit_create",
+    "hatch_plugin_callback_set_audio_sound_create",
+    "hatch_plugin_callback_set_audio_sound_destroy",
+    "hatch_plugin_callback_set_audio_sound_play",
+    "hatch_plugin_callback_set_audio_sound_is_playing",
+    "hatch_plugin_callback_set_audio_sound_set",
+    "hatch_plugin_callback_set_audio_sound_stop",
+    "hatch_plugin_callback_set_audio_stream_create",
+    "hatch_plugin_callback_set_audio_stream_destroy",
     "hatch_plugin_callback_set_audio_stream_feed",
     "hatch_plugin_callback_set_audio_stream_buffer_left",
-    "hatch_plugin_callback_set_audio_stream_set", "hatch_plugin_callback_set_audio_listener",
-    "hatch_plugin_callback_set_audio_read", "hatch_plugin_audio_master_volume_get",
-    "hatch_plugin_user_allocate", "hatch_plugin_button_allocate", "hatch_plugin_button_set",
-    "hatch_plugin_button_free", "hatch_plugin_pointer_allocate", "hatch_plugin_pointer_set",
-    "hatch_plugin_pointer_free", "hatch_plugin_axis_allocate", "hatch_plugin_axis_set",
-    "hatch_plugin_axis_free", "hatch_settings_create", "hatch_settings_count",
-    "hatch_settings_type", "hatch_settings_name", "hatch_settings_toggle_get",
-    "hatch_settings_toggle_set", "hatch_settings_select_get", "hatch_settings_select_set",
-    "hatch_settings_select_count_get", "hatch_settings_select_name_get",
-    "hatch_settings_number_float_get", "hatch_settings_number_float_set",
-    "hatch_settings_number_int_get", "hatch_settings_number_int_set", "hatch_settings_slider_get",
-    "hatch_settings_slider_set", "hatch_settings_2d_get", "hatch_settings_2d_set",
-    "hatch_settings_3d_get", "hatch_settings_3d_set", "hatch_settings_color_get",
-    "hatch_settings_color_set", "hatch_settings_4x4_matrix_get", "hatch_settings_4x4_matrix_set",
+    "hatch_plugin_callback_set_audio_stream_set",
+    "hatch_plugin_callback_set_audio_listener",
+    "hatch_plugin_callback_set_audio_read",
+    "hatch_plugin_audio_master_volume_get",
+    "hatch_plugin_user_allocate",
+    "hatch_plugin_button_allocate",
+    "hatch_plugin_button_set",
+    "hatch_plugin_button_free",
+    "hatch_plugin_pointer_allocate",
+    "hatch_plugin_pointer_set",
+    "hatch_plugin_pointer_free",
+    "hatch_plugin_axis_allocate",
+    "hatch_plugin_axis_set",
+    "hatch_plugin_axis_free",
+    "hatch_settings_create",
+    "hatch_settings_count",
+    "hatch_settings_type",
+    "hatch_settings_name",
+    "hatch_settings_toggle_get",
+    "hatch_settings_toggle_set",
+    "hatch_settings_select_get",
+    "hatch_settings_select_set",
+    "hatch_settings_select_count_get",
+    "hatch_settings_select_name_get",
+    "hatch_settings_number_float_get",
+    "hatch_settings_number_float_set",
+    "hatch_settings_number_int_get",
+    "hatch_settings_number_int_set",
+    "hatch_settings_slider_get",
+    "hatch_settings_slider_set",
+    "hatch_settings_2d_get",
+    "hatch_settings_2d_set",
+    "hatch_settings_3d_get",
+    "hatch_settings_3d_set",
+    "hatch_settings_color_get",
+    "hatch_settings_color_set",
+    "hatch_settings_4x4_matrix_get",
+    "hatch_settings_4x4_matrix_set",
     "hatch_plugin_windows_window_handle_get",
 };
 
 // The table address a probe printed while loading: "TABLE <name> <address> <count>"
 // (it lands inside the host's "Loading: " line).
-const AmbitFunctionList* table_seen_by(const std::string& out, const std::string& probe) {
+const AmbitFunctionList *table_seen_by(const std::string &out, const std::string &probe) {
     std::string tag = "TABLE " + probe + " ";
     size_t at = out.find(tag);
-    void* address = nullptr;
+    void *address = nullptr;
     unsigned count = 0;
     if (at == std::string::npos || out.find(tag, at + 1) != std::string::npos ||
         sscanf(out.c_str() + at + tag.size(), "%p %u", &address, &count) != 2 || count != 63)
         return nullptr;
-    return static_cast<const AmbitFunctionList*>(address);
+    return static_cast<const AmbitFunctionList *>(address);
 }
 
 TEST_F(PluginTest, TwoPluginsGetTheSameTableAndRunInLoadOrderEveryFrame) {
@@ -66,7 +101,7 @@ TEST_F(PluginTest, TwoPluginsGetTheSameTableAndRunInLoadOrderEveryFrame) {
     // One directory scan per look-up: two finds and the one that ends the search.
     EXPECT_EQ(h_test_count(out, "FOUND\n"), 3u);
 
-    const AmbitFunctionList* table = table_seen_by(out, "main_a");
+    const AmbitFunctionList *table = table_seen_by(out, "main_a");
     ASSERT_NE(table, nullptr) << out;
     EXPECT_EQ(table, table_seen_by(out, "main_b"));
     ASSERT_EQ(table->count, 63u);
@@ -75,17 +110,17 @@ TEST_F(PluginTest, TwoPluginsGetTheSameTableAndRunInLoadOrderEveryFrame) {
         EXPECT_NE(table->entries[i].function, nullptr) << "entry " << i + 1;
     }
     EXPECT_EQ(table->entries[8].function, table->entries[0].function);
-    EXPECT_EQ(table->entries[0].function, (void*)&hatch_plugin_callback_set_main);
-    EXPECT_EQ(table->entries[1].function, (void*)&hatch_get_input_state);
-    EXPECT_EQ(table->entries[3].function, (void*)&hatch_screen_mode_get);
-    EXPECT_EQ(table->entries[38].function, (void*)&hatch_settings_create);
-    EXPECT_EQ(table->entries[62].function, (void*)&hatch_plugin_windows_window_handle_get);
+    EXPECT_EQ(table->entries[0].function, (void *)&hatch_plugin_callback_set_main);
+    EXPECT_EQ(table->entries[1].function, (void *)&hatch_get_input_state);
+    EXPECT_EQ(table->entries[3].function, (void *)&hatch_screen_mode_get);
+    EXPECT_EQ(table->entries[38].function, (void *)&hatch_settings_create);
+    EXPECT_EQ(table->entries[62].function, (void *)&hatch_plugin_windows_window_handle_get);
 
-    const char* first = a_first ? "main_a" : "main_b";
-    const char* second = a_first ? "main_b" : "main_a";
+    const char *first = a_first ? "main_a" : "main_b";
+    const char *second = a_first ? "main_b" : "main_a";
     std::string expected;
     for (int frame = 0; frame < 3; frame++)
-        for (const char* probe : {first, second})
+        for (const char *probe : {first, second})
             expected += "MAIN " + std::string(probe) + " " + std::to_string(frame) + "\n";
     EXPECT_EQ(Frames(3), expected);
 }
@@ -102,8 +137,9 @@ TEST_F(PluginTest, ALibraryWithoutEntryPointFailsAndLoadingGoesOn) {
     Install(PROBE_NO_ENTRY, "x.so");
     Install(PROBE_MAIN_A, "a.so");
     std::string out = StartAndRead();
-    EXPECT_NE(out.find("Loading: x.so Ambit ERROR: ambit_lib_main not found in x.so.\nx.so failed.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Loading: x.so Ambit ERROR: ambit_lib_main not found in x.so.\nx.so failed.\n"),
+        std::string::npos)
         << out;
     EXPECT_NE(out.find(" 63\na.so succeded.\n"), std::string::npos) << out;
     EXPECT_EQ(Frames(1), "MAIN main_a 0\n");
@@ -117,12 +153,14 @@ TEST_F(PluginTest, AnEventPumpForEveryMessageThatConsumesHidesThemAll) {
     static bool mouse_down_seen;
     events_seen = 99;
     mouse_down_seen = true;
-    hatch_action_func_set([](HInputState* in, void*) {
-        if (in->mode == HAM_EVENT) {
-            events_seen = in->button_event_count;
-            mouse_down_seen = in->pointers[0].button[0];
-        }
-    }, nullptr);
+    hatch_action_func_set(
+        [](HInputState *in, void *) {
+            if (in->mode == HAM_EVENT) {
+                events_seen = in->button_event_count;
+                mouse_down_seen = in->pointers[0].button[0];
+            }
+        },
+        nullptr);
     h_fake().default_handled.clear();
     h_fake_key('A', true, 0x1E0001);
     h_fake_push(H_WM_CHAR, 'a');
@@ -154,19 +192,22 @@ TEST_F(PluginTest, EventPumpTakesTheFirstMatchingEntryOnly) {
     static uint events_seen;
     calls.clear();
     events_seen = 0;
-    hatch_action_func_set([](HInputState* in, void*) {
-        if (in->mode == HAM_EVENT)
-            events_seen = in->button_event_count;
-    }, nullptr);
-    hatch_plugin_callback_set_event_pump('B', FALSE, [](HInputState*, void*, uint m, uintptr_t w, intptr_t) {
-        calls.push_back("B " + std::to_string(m) + " " + std::to_string(w));
-    });
-    hatch_plugin_callback_set_event_pump((uint)-1, FALSE, [](HInputState*, void*, uint m, uintptr_t w, intptr_t) {
-        calls.push_back("all " + std::to_string(m) + " " + std::to_string(w));
-    });
-    hatch_plugin_callback_set_event_pump('B', TRUE, [](HInputState*, void*, uint, uintptr_t, intptr_t) {
-        calls.push_back("never");
-    });
+    hatch_action_func_set(
+        [](HInputState *in, void *) {
+            if (in->mode == HAM_EVENT) events_seen = in->button_event_count;
+        },
+        nullptr);
+    hatch_plugin_callback_set_event_pump(
+        'B', FALSE, [](HInputState *, void *, uint m, uintptr_t w, intptr_t) {
+            calls.push_back("B " + std::to_string(m) + " " + std::to_string(w));
+        });
+    hatch_plugin_callback_set_event_pump(
+        (uint)-1, FALSE, [](HInputState *, void *, uint m, uintptr_t w, intptr_t) {
+            calls.push_back("all " + std::to_string(m) + " " + std::to_string(w));
+        });
+    hatch_plugin_callback_set_event_pump(
+        'B', TRUE,
+        [](HInputState *, void *, uint, uintptr_t, intptr_t) { calls.push_back("never"); });
     h_fake_key('B', true);
     h_fake_key('C', true);
     Frame();

@@ -33,11 +33,11 @@ TEST_F(CoreTest, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce) {
     g_updates = 0;
     g_update_saw_new_context = false;
     hatch_gl_context_update_func_set(CountUpdate);
-    void* old_context = h_fake().main_context;
+    void *old_context = h_fake().main_context;
     EXPECT_TRUE(hatch_screen_mode_set(1024, 768, 4, FALSE));
     EXPECT_EQ(h_fake().windows_destroyed, 1);
     ASSERT_EQ(h_fake().windows_created.size(), 2u);
-    const HFakeWindow& window = h_fake().windows_created[1];
+    const HFakeWindow &window = h_fake().windows_created[1];
     EXPECT_EQ(window.width, 1024u);
     EXPECT_EQ(window.title, "core test");
     EXPECT_EQ(h_ws_format_samples(window.format), 4u);
@@ -66,7 +66,7 @@ TEST_F(CoreTest, UserResizeMakesTheOldSizeANewMode) {
 
 TEST_F(CoreTest, ScreenModeSetChangesTheDisplayOnlyFromFullscreen) {
     struct Case {
-        const char* name;
+        const char *name;
         uint from_width, from_height;
         boolean from_fullscreen;
         uint to_width, to_height;
@@ -76,13 +76,40 @@ TEST_F(CoreTest, ScreenModeSetChangesTheDisplayOnlyFromFullscreen) {
     };
     // The fake screen is 1920 x 1080.
     const Case cases[] = {
-        {"windowed to fullscreen covers from the corner", 800, 600, FALSE, 1024, 768, TRUE, {}, 1024, 768},
-        {"fullscreen to another fullscreen size", 800, 600, TRUE, 1024, 768, TRUE, {{1024, 768}}, 1024, 768},
-        {"fullscreen to windowed restores the screen", 800, 600, TRUE, 800, 600, FALSE, {{1920, 1080}}, 800, 600},
+        {"windowed to fullscreen covers from the corner",
+         800,
+         600,
+         FALSE,
+         1024,
+         768,
+         TRUE,
+         {},
+         1024,
+         768},
+        {"fullscreen to another fullscreen size",
+         800,
+         600,
+         TRUE,
+         1024,
+         768,
+         TRUE,
+         {{1024, 768}},
+         1024,
+         768},
+        {"fullscreen to windowed restores the screen",
+         800,
+         600,
+         TRUE,
+         800,
+         600,
+         FALSE,
+         {{1920, 1080}},
+         800,
+         600},
         {"fullscreen at screen size to windowed", 1920, 1080, TRUE, 800, 600, FALSE, {}, 800, 600},
         {"zero means the screen size", 800, 600, FALSE, 0, 600, FALSE, {}, 1920, 1080},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         h_fake_reset();
         h_fake().size_message_on_create = false;  // keep the mode as asked
@@ -91,7 +118,7 @@ TEST_F(CoreTest, ScreenModeSetChangesTheDisplayOnlyFromFullscreen) {
         h_fake().display_modes.clear();
         EXPECT_TRUE(hatch_screen_mode_set(c.to_width, c.to_height, 0, c.to_fullscreen));
         EXPECT_EQ(h_fake().display_modes, c.modes);
-        const HFakeWindow& window = h_fake().windows_created.back();
+        const HFakeWindow &window = h_fake().windows_created.back();
         EXPECT_EQ(window.width, c.window_width);
         EXPECT_EQ(window.height, c.window_height);
         EXPECT_EQ(window.fullscreen, c.to_fullscreen != FALSE);

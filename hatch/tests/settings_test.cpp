@@ -32,8 +32,7 @@ TEST_F(Settings, IdsAreCreationIndicesAndSurviveGrowth) {
 
 TEST_F(Settings, NamesAreCopiedAndCutTo63Characters) {
     std::string long_name;
-    for (int i = 0; i < 70; i++)
-        long_name += char('a' + i % 26);
+    for (int i = 0; i < 70; i++) long_name += char('a' + i % 26);
     const std::string first_63 = long_name.substr(0, 63);
     uint id = hatch_settings_create(0, long_name.c_str(), 0, nullptr);
     long_name[0] = 'X';
@@ -42,7 +41,7 @@ TEST_F(Settings, NamesAreCopiedAndCutTo63Characters) {
 
 TEST_F(Settings, SelectCopiesItsOptionsAndSharesWordZeroWithNumberInt) {
     std::string first = "left", second = "right";
-    const char* options[] = {first.c_str(), second.c_str()};
+    const char *options[] = {first.c_str(), second.c_str()};
     uint id = hatch_settings_create(HATCH_SETTING_SELECT, "Eye", 2, options);
     first[0] = second[0] = 'X';
     EXPECT_EQ(hatch_settings_type(id), 1u);
@@ -57,7 +56,8 @@ TEST_F(Settings, SelectCopiesItsOptionsAndSharesWordZeroWithNumberInt) {
 }
 
 TEST_F(Settings, OtherTypesIgnoreTheOptionArguments) {
-    uint id = hatch_settings_create(5, "Gain", 3, nullptr);  // options would be dereferenced for a select
+    uint id =
+        hatch_settings_create(5, "Gain", 3, nullptr);  // options would be dereferenced for a select
     EXPECT_EQ(hatch_settings_type(id), 5u);
     EXPECT_EQ(hatch_settings_number_float_get(id), 0.0f);
 }
@@ -90,12 +90,10 @@ TEST_F(Settings, KindsShareTheValueWords) {
     EXPECT_EQ(std::vector<float>({a, b, c}), std::vector<float>({4, 5, 6}));
 
     float in[16], out[16];
-    for (int i = 0; i < 16; i++)
-        in[i] = float(i) * 0.5f;
+    for (int i = 0; i < 16; i++) in[i] = float(i) * 0.5f;
     hatch_settings_4x4_matrix_set(id, in);
     hatch_settings_4x4_matrix_get(id, out);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(out[i], in[i]);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(out[i], in[i]);
     hatch_settings_3d_get(id, &a, &b, &c);
     EXPECT_EQ(c, 1.0f);
 }
@@ -104,8 +102,7 @@ TEST_F(Settings, SettingsDoNotShareValues) {
     uint first = hatch_settings_create(3, "first", 0, nullptr);
     uint second = hatch_settings_create(3, "second", 0, nullptr);
     float matrix[16];
-    for (float& value : matrix)
-        value = 9.0f;
+    for (float &value : matrix) value = 9.0f;
     hatch_settings_4x4_matrix_set(first, matrix);
     EXPECT_EQ(hatch_settings_number_float_get(second), 0.0f);
     EXPECT_EQ(std::string(hatch_settings_name(second)), "second");
@@ -127,7 +124,7 @@ TEST_F(Settings, PlaceholderRemovalMovesLaterSettingsDown) {
 
 TEST_F(Settings, PlaceholderBecomesASelectOverBorrowedNames) {
     uint placeholder = hatch_settings_create(0, "Post Plugin", 0, nullptr);
-    static const char* options[] = {"Warp", "None"};
+    static const char *options[] = {"Warp", "None"};
     h_settings_make_select(placeholder, 2, options, 1);
     EXPECT_EQ(hatch_settings_type(placeholder), 1u);
     EXPECT_EQ(hatch_settings_select_count_get(placeholder), 2u);
@@ -137,7 +134,7 @@ TEST_F(Settings, PlaceholderBecomesASelectOverBorrowedNames) {
 }
 
 TEST_F(Settings, ResetEmptiesTheList) {
-    const char* options[] = {"a", "b"};
+    const char *options[] = {"a", "b"};
     hatch_settings_create(1, "select", 2, options);
     h_settings_reset();
     EXPECT_EQ(hatch_settings_count(), 0u);

@@ -11,7 +11,7 @@ TEST_F(CoreTest, StartUpMakesTheMouseSlotZero) {
     EXPECT_EQ(mouse().user_id, 0u);
     EXPECT_EQ(mouse().button_count, 3u);
     // Unused slots start cleared with one button.
-    const HPointer& unused = input()->pointers[200];
+    const HPointer &unused = input()->pointers[200];
     EXPECT_EQ(unused.button_count, 1u);
     EXPECT_STREQ(unused.name, "");
     EXPECT_FALSE(unused.button[0]);
@@ -23,9 +23,10 @@ TEST_F(CoreTest, PointerAllocationReusesTheLowestFreeSlot) {
         EXPECT_EQ(hatch_plugin_pointer_allocate(2, 2, 0.0f, 0.0f, "p"), expected);
     hatch_plugin_pointer_free(3);
     EXPECT_EQ(input()->pointer_count, 6u);
-    uint slot = hatch_plugin_pointer_allocate(4, 20, 0.3f, -0.2f, "a name longer than thirty-one characters");
+    uint slot = hatch_plugin_pointer_allocate(4, 20, 0.3f, -0.2f,
+                                              "a name longer than thirty-one characters");
     EXPECT_EQ(slot, 3u);
-    const HPointer& p = input()->pointers[3];
+    const HPointer &p = input()->pointers[3];
     EXPECT_EQ(p.user_id, 4u);
     EXPECT_EQ(p.button_count, 16u);  // at most 16 are tracked
     EXPECT_EQ(strlen(p.name), 31u);
@@ -92,7 +93,7 @@ TEST_F(CoreTest, PointerSetCopiesOnlyThePointersButtons) {
     uint slot = hatch_plugin_pointer_allocate(2, 2, 0.0f, 0.0f, "two");
     const boolean buttons[16] = {TRUE, TRUE, TRUE, TRUE};
     hatch_plugin_pointer_set(slot, 0.25f, -0.5f, buttons);
-    const HPointer& p = input()->pointers[slot];
+    const HPointer &p = input()->pointers[slot];
     EXPECT_FLOAT_EQ(p.pointer_x, 0.25f);
     EXPECT_FLOAT_EQ(p.pointer_y, -0.5f);
     EXPECT_TRUE(p.button[0] && p.button[1]);
@@ -109,7 +110,7 @@ TEST_F(CoreTest, AxisSlotsAreReusedAndTheCountFollowsTheHighest) {
     hatch_plugin_axis_free(2);
     EXPECT_EQ(input()->axis_count, 5u);  // a lower slot: count unchanged
     EXPECT_EQ(hatch_plugin_axis_allocate(3, "trigger", 7, 1), 1u);
-    const HAxis& axis = input()->axes[1];
+    const HAxis &axis = input()->axes[1];
     EXPECT_EQ(axis.user_id, 3u);
     EXPECT_EQ(axis.type, 7u);
     EXPECT_EQ(axis.dimensions, 1u);
@@ -129,8 +130,7 @@ TEST_F(CoreTest, AxesGrowBeyondSixteenKeepingTheirValues) {
         hatch_plugin_axis_set(i, (float)i, 1.0f, 2.0f);
     }
     EXPECT_EQ(input()->axis_count, 40u);
-    for (uint i = 0; i < 40; i++)
-        EXPECT_FLOAT_EQ(input()->axes[i].axis[0], (float)i);
+    for (uint i = 0; i < 40; i++) EXPECT_FLOAT_EQ(input()->axes[i].axis[0], (float)i);
     EXPECT_FLOAT_EQ(input()->axes[39].axis[2], 2.0f);
     // New slots start at zero.
     hatch_plugin_axis_free(39);

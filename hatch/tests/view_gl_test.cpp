@@ -18,16 +18,16 @@ constexpr uint kFramebufferTarget = 0x8D40;
 }  // namespace
 
 TEST_F(CoreTest, GlLookupGivesTheBindWrapperWhileTheMainContextIsCurrent) {
-    h_fake().gl_procs["glBindFramebufferEXT"] = (void*)&FakeBindFramebuffer;
-    h_fake().gl_procs["glClear"] = (void*)&FakeClear;
+    h_fake().gl_procs["glBindFramebufferEXT"] = (void *)&FakeBindFramebuffer;
+    h_fake().gl_procs["glClear"] = (void *)&FakeClear;
     Start();
     HGLProcAddressFunc lookup = hatch_gl_proc_address_get();
-    EXPECT_EQ(lookup("glClear"), (void*)&FakeClear);
+    EXPECT_EQ(lookup("glClear"), (void *)&FakeClear);
     EXPECT_EQ(lookup("glNotThere"), nullptr);  // the fake has no GL beyond what a test installs
     auto bind = (BindFunc)lookup("glBindFramebufferEXT");
     ASSERT_NE(bind, nullptr);
-    EXPECT_NE((void*)bind, (void*)&FakeBindFramebuffer);
-    EXPECT_EQ(lookup("glBindFramebuffer"), (void*)bind);
+    EXPECT_NE((void *)bind, (void *)&FakeBindFramebuffer);
+    EXPECT_EQ(lookup("glBindFramebuffer"), (void *)bind);
 
     g_binds.clear();
     bind(kFramebufferTarget, 0);  // outside a warp draw: 0 stays 0
@@ -36,14 +36,16 @@ TEST_F(CoreTest, GlLookupGivesTheBindWrapperWhileTheMainContextIsCurrent) {
     bind(kFramebufferTarget, 3);  // any other framebuffer unchanged
     h_draw_target_reset();
     bind(kFramebufferTarget, 0);
-    const std::vector<std::pair<uint, uint>> expected = {
-        {kFramebufferTarget, 0}, {kFramebufferTarget, 7}, {kFramebufferTarget, 3}, {kFramebufferTarget, 0}};
+    const std::vector<std::pair<uint, uint>> expected = {{kFramebufferTarget, 0},
+                                                         {kFramebufferTarget, 7},
+                                                         {kFramebufferTarget, 3},
+                                                         {kFramebufferTarget, 0}};
     EXPECT_EQ(g_binds, expected);
 
     // With another context current the window system's own function is handed out.
-    void* shared = h_ws_context_create_shared();
+    void *shared = h_ws_context_create_shared();
     ASSERT_TRUE(h_context_make_current(shared));
-    EXPECT_EQ(lookup("glBindFramebufferEXT"), (void*)&FakeBindFramebuffer);
+    EXPECT_EQ(lookup("glBindFramebufferEXT"), (void *)&FakeBindFramebuffer);
     ASSERT_TRUE(h_context_make_current(nullptr));
     EXPECT_EQ(h_fake().current_context, h_fake().main_context);
 }
@@ -54,21 +56,21 @@ TEST_F(CoreTest, ContextSwitchesSkipTheContextAlreadyCurrent) {
     EXPECT_TRUE(h_context_make_current(nullptr));
     EXPECT_TRUE(h_context_make_current(h_fake().main_context));
     EXPECT_EQ(h_fake().make_current_calls, calls);
-    void* shared = h_ws_context_create_shared();
+    void *shared = h_ws_context_create_shared();
     EXPECT_TRUE(h_context_make_current(shared));
     EXPECT_TRUE(h_context_make_current(shared));
     EXPECT_EQ(h_fake().make_current_calls, calls + 1);
 }
 
 TEST_F(CoreTest, DrawPassBindsTheWindowFramebufferWithTheMainContextCurrent) {
-    h_fake().gl_procs["glBindFramebufferEXT"] = (void*)&FakeBindFramebuffer;
+    h_fake().gl_procs["glBindFramebufferEXT"] = (void *)&FakeBindFramebuffer;
     Start();
     ASSERT_TRUE(h_context_make_current(h_ws_context_create_shared()));
     h_draw_target()->framebuffer = 9;
     g_binds.clear();
     static bool main_current_in_draw = false;
     hatch_action_func_set(
-        [](HInputState* in, void*) {
+        [](HInputState *in, void *) {
             if (in->mode == HAM_DRAW)
                 main_current_in_draw = h_fake().current_context == h_fake().main_context &&
                                        h_draw_target()->framebuffer == 0;
@@ -102,8 +104,7 @@ TEST_F(CoreTest, ViewQueriesWithoutTrackersUseTheDrawTarget) {
     float matrix[16];
     h_draw_target_reset();
     hatch_view_direction(matrix);
-    for (int i = 0; i < 16; i++)
-        EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    for (int i = 0; i < 16; i++) EXPECT_EQ(matrix[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
     float view[16] = {};
     view[3] = 4.0f;
     h_draw_target()->view_matrix = view;
@@ -113,17 +114,17 @@ TEST_F(CoreTest, ViewQueriesWithoutTrackersUseTheDrawTarget) {
 }
 
 namespace {
-void AddX(float* p) {
+void AddX(float *p) {
     p[0] = 0.1f;
     p[1] = 0.0f;
     p[2] = 0.0f;
 }
-void HeadAt(float* p) {
+void HeadAt(float *p) {
     p[0] = -1.0f;
     p[1] = 1.0f;
     p[2] = 5.0f;
 }
-void Translate(float* s) {
+void Translate(float *s) {
     s[12] = 1.0f;
     s[13] = 2.0f;
     s[14] = 3.0f;
@@ -159,8 +160,7 @@ TEST_F(CoreTest, ViewTrackersCombineWithTheDefaultAndTheDrawTarget) {
     float m[16];
     hatch_view_direction(m);
     const float expected[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
-    for (int i = 0; i < 16; i++)
-        EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
+    for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(m[i], expected[i]) << i;
 }
 
 TEST_F(CoreTest, SupportFunctionalityTable) {

@@ -20,17 +20,17 @@ struct Event {
     uint code;
     boolean state;
     uint character;
-    bool operator==(const Event&) const = default;
+    bool operator==(const Event &) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Event& e) {
+std::ostream &operator<<(std::ostream &out, const Event &e) {
     return out << "{" << e.code << ", " << (int)e.state << ", " << (int)e.character << "}";
 }
 
-std::vector<Event> EventsOf(const HInputState* input) {
+std::vector<Event> EventsOf(const HInputState *input) {
     std::vector<Event> events;
     for (uint i = 0; i < input->button_event_count; i++) {
-        const HButtonEvent& e = input->button_event[i];
+        const HButtonEvent &e = input->button_event[i];
         EXPECT_EQ(e.user_id, 0u);
         events.push_back({e.button, e.state, e.character});
     }
@@ -45,7 +45,7 @@ const uint kCtrl = H_VK_CONTROL, kShift = H_VK_SHIFT;
 TEST_F(CoreTest, KeysAndControlShortcutsGiveTheirEvents) {
     const uint redo = HATCH_BUTTON_REDO, undo = HATCH_BUTTON_UNDO;
     struct Case {
-        const char* name;
+        const char *name;
         std::vector<Key> keys;
         std::vector<Event> events;  // codes below 0x10000 are keys; table indices otherwise
     };
@@ -53,16 +53,22 @@ TEST_F(CoreTest, KeysAndControlShortcutsGiveTheirEvents) {
     const Case cases[] = {
         {"Ctrl+Shift+Z",
          {{kDown, kCtrl}, {kDown, kShift}, {kDown, 'Z'}, {kUp, 'Z'}},
-         {{kCtrl, 1, kExtra}, {kShift, 1, kExtra}, {shortcut + redo, 1, kNone}, {'Z', 1, kNone},
+         {{kCtrl, 1, kExtra},
+          {kShift, 1, kExtra},
+          {shortcut + redo, 1, kNone},
+          {'Z', 1, kNone},
           {'Z', 0, kExtra}}},
         {"Ctrl+Z",
          {{kDown, kCtrl}, {kDown, 'Z'}, {kUp, 'Z'}},
          {{kCtrl, 1, kExtra}, {shortcut + undo, 1, kNone}, {'Z', 1, kNone}, {'Z', 0, kExtra}}},
-        {"Ctrl+X", {{kDown, kCtrl}, {kDown, 'X'}},
+        {"Ctrl+X",
+         {{kDown, kCtrl}, {kDown, 'X'}},
          {{kCtrl, 1, kExtra}, {shortcut + HATCH_BUTTON_CUT, 1, kNone}, {'X', 1, kNone}}},
-        {"Ctrl+C", {{kDown, kCtrl}, {kDown, 'C'}},
+        {"Ctrl+C",
+         {{kDown, kCtrl}, {kDown, 'C'}},
          {{kCtrl, 1, kExtra}, {shortcut + HATCH_BUTTON_COPY, 1, kNone}, {'C', 1, kNone}}},
-        {"Ctrl+V", {{kDown, kCtrl}, {kDown, 'V'}},
+        {"Ctrl+V",
+         {{kDown, kCtrl}, {kDown, 'V'}},
          {{kCtrl, 1, kExtra}, {shortcut + HATCH_BUTTON_PASTE, 1, kNone}, {'V', 1, kNone}}},
         {"Ctrl+A is plain", {{kDown, kCtrl}, {kDown, 'A'}}, {{kCtrl, 1, kExtra}, {'A', 1, kExtra}}},
         {"Z alone", {{kDown, 'Z'}}, {{'Z', 1, kExtra}}},
@@ -72,26 +78,27 @@ TEST_F(CoreTest, KeysAndControlShortcutsGiveTheirEvents) {
          {{kCtrl, 1, kExtra}, {kCtrl, 0, kExtra}, {'Z', 1, kExtra}}},
         {"Shift released: Undo, not Redo",
          {{kDown, kShift}, {kUp, kShift}, {kDown, kCtrl}, {kDown, 'Z'}},
-         {{kShift, 1, kExtra}, {kShift, 0, kExtra}, {kCtrl, 1, kExtra}, {shortcut + undo, 1, kNone},
+         {{kShift, 1, kExtra},
+          {kShift, 0, kExtra},
+          {kCtrl, 1, kExtra},
+          {shortcut + undo, 1, kNone},
           {'Z', 1, kNone}}},
         {"Alt keys: no shortcut, no modifier tracking",
          {{H_WM_SYSKEYDOWN, kCtrl}, {H_WM_SYSKEYDOWN, 'Z'}, {H_WM_SYSKEYUP, 'Z'}},
          {{kCtrl, 1, kExtra}, {'Z', 1, kExtra}, {'Z', 0, kExtra}}},
         {"character", {{H_WM_CHAR, 'a'}}, {{kNone, 1, 'a'}}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         h_fake_reset();
         Start();
         std::string printed = h_test_stdout_of([&] {
-            for (const Key& key : c.keys)
-                h_window_proc(HMessage{key.message, key.key, kExtra, 0});
+            for (const Key &key : c.keys) h_window_proc(HMessage{key.message, key.key, kExtra, 0});
         });
         EXPECT_EQ(printed, strcmp(c.name, "Ctrl+V") == 0 ? "HATCH_BUTTON_PASTE\n" : "");
         std::vector<Event> expected = c.events;
-        for (Event& e : expected)
-            if (e.code != kNone && e.code >= shortcut)
-                e.code = h_test_code(e.code - shortcut);
+        for (Event &e : expected)
+            if (e.code != kNone && e.code >= shortcut) e.code = h_test_code(e.code - shortcut);
         EXPECT_EQ(EventsOf(input()), expected);
         EXPECT_EQ(h_fake().default_handled.size(), c.keys.size());
     }
@@ -117,16 +124,23 @@ TEST_F(CoreTest, MouseButtonsOfSlotZeroAndTheCaptureWhileHeld) {
         bool captured;
     };
     const Step steps[] = {
-        {H_WM_LBUTTONDOWN, true, false, false, true},  {H_WM_MOUSEMOVE, true, false, false, true},
-        {H_WM_RBUTTONDOWN, true, true, false, true},   {H_WM_NCLBUTTONUP, false, true, false, true},
-        {H_WM_MBUTTONDOWN, false, true, true, true},   {H_WM_RBUTTONUP, false, false, true, true},
-        {H_WM_NCMBUTTONUP, false, false, false, false}, {H_WM_MOUSEMOVE, false, false, false, false},
-        {H_WM_MBUTTONDOWN, false, false, true, true},  {H_WM_MBUTTONUP, false, false, false, false},
-        {H_WM_RBUTTONDOWN, false, true, false, true},  {H_WM_NCRBUTTONUP, false, false, false, false},
-        {H_WM_LBUTTONDOWN, true, false, false, true},  {H_WM_LBUTTONUP, false, false, false, false},
+        {H_WM_LBUTTONDOWN, true, false, false, true},
+        {H_WM_MOUSEMOVE, true, false, false, true},
+        {H_WM_RBUTTONDOWN, true, true, false, true},
+        {H_WM_NCLBUTTONUP, false, true, false, true},
+        {H_WM_MBUTTONDOWN, false, true, true, true},
+        {H_WM_RBUTTONUP, false, false, true, true},
+        {H_WM_NCMBUTTONUP, false, false, false, false},
+        {H_WM_MOUSEMOVE, false, false, false, false},
+        {H_WM_MBUTTONDOWN, false, false, true, true},
+        {H_WM_MBUTTONUP, false, false, false, false},
+        {H_WM_RBUTTONDOWN, false, true, false, true},
+        {H_WM_NCRBUTTONUP, false, false, false, false},
+        {H_WM_LBUTTONDOWN, true, false, false, true},
+        {H_WM_LBUTTONUP, false, false, false, false},
     };
     Start();
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         SCOPED_TRACE(testing::Message() << "message " << step.message);
         h_window_proc(HMessage{step.message, 0, 0, 0});
         EXPECT_EQ(mouse().button[0], step.left);
@@ -169,9 +183,7 @@ TEST_F(CoreTest, ResizeSetsClientSizeAndScreenMode) {
 
 namespace {
 std::vector<uint32_t> g_pumped;
-void Pump(HInputState*, void*, uint message, uintptr_t, intptr_t) {
-    g_pumped.push_back(message);
-}
+void Pump(HInputState *, void *, uint message, uintptr_t, intptr_t) { g_pumped.push_back(message); }
 }  // namespace
 
 TEST_F(CoreTest, ConsumingEventPumpHidesMessagesFromThePlatform) {
@@ -201,7 +213,7 @@ TEST_F(CoreTest, TouchPointsBecomeTouchPointersForTheirLifetime) {
     h_fake_touch({{40000, 30000, 7, H_TOUCHEVENTF_DOWN}, {20000, 60000, 9, H_TOUCHEVENTF_DOWN}});
     ASSERT_TRUE(Frame());
     ASSERT_EQ(input()->pointer_count, 3u);
-    const HPointer& first = input()->pointers[1];
+    const HPointer &first = input()->pointers[1];
     EXPECT_STREQ(first.name, "Touch");
     EXPECT_EQ(first.user_id, 1u);
     EXPECT_EQ(first.button_count, 1u);
@@ -209,7 +221,7 @@ TEST_F(CoreTest, TouchPointsBecomeTouchPointersForTheirLifetime) {
     EXPECT_FLOAT_EQ(first.pointer_x, 0.0f);
     EXPECT_FLOAT_EQ(first.pointer_y, 0.0f);
     EXPECT_FLOAT_EQ(first.click_pointer_x[0], 0.0f);
-    const HPointer& second = input()->pointers[2];
+    const HPointer &second = input()->pointers[2];
     EXPECT_FLOAT_EQ(second.pointer_x, -0.5f);
     EXPECT_FLOAT_EQ(second.pointer_y, -0.75f);
 
@@ -218,7 +230,7 @@ TEST_F(CoreTest, TouchPointsBecomeTouchPointersForTheirLifetime) {
     EXPECT_FLOAT_EQ(first.pointer_x, 0.5f);
     EXPECT_FLOAT_EQ(first.pointer_y, 0.375f);
     EXPECT_FLOAT_EQ(first.delta_pointer_x, -0.5f);  // re-armed: minus this frame's position
-    EXPECT_EQ(input()->pointer_count, 3u);           // the unknown id 99 was ignored
+    EXPECT_EQ(input()->pointer_count, 3u);          // the unknown id 99 was ignored
 
     h_fake_touch({{60000, 15000, 9, H_TOUCHEVENTF_UP}});
     ASSERT_TRUE(Frame());

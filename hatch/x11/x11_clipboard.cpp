@@ -24,24 +24,18 @@ constexpr auto kAnswerWait = std::chrono::milliseconds(400);
 
 std::string g_text;  // our copy while we own the selection
 
-Atom atom(const char* name)
-{
-    return XInternAtom(h_x11().display, name, False);
-}
+Atom atom(const char *name) { return XInternAtom(h_x11().display, name, False); }
 
 // Largest property one request can carry, with room for the request header.
-size_t max_property_bytes()
-{
-    Display* display = h_x11().display;
+size_t max_property_bytes() {
+    Display *display = h_x11().display;
     long units = XExtendedMaxRequestSize(display);
-    if (units == 0)
-        units = XMaxRequestSize(display);
+    if (units == 0) units = XMaxRequestSize(display);
     return size_t(units) * 4 - 64;
 }
 
-void answer_request(XSelectionRequestEvent* request)
-{
-    HX11& x = h_x11();
+void answer_request(XSelectionRequestEvent *request) {
+    HX11 &x = h_x11();
     XSelectionEvent reply{};
     reply.type = SelectionNotify;
     reply.display = x.display;
@@ -57,88 +51,82 @@ void answer_request(XSelectionRequestEvent* request)
     if (ours && request->target == x.targets) {
         Atom supported[] = {x.targets, x.utf8_string, XA_STRING};
         XChangeProperty(x.display, request->requestor, property, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(supported), 3);
+                        reinterpret_cast<unsigned char *>(supported), 3);
         reply.property = property;
     } else if (ours && (request->target == x.utf8_string || request->target == XA_STRING)) {
-        std::string data = request->target == XA_STRING ? g_text : h_x11_latin1_to_utf8(g_text.c_str());
+        std::string data =
+            request->target == XA_STRING ? g_text : h_x11_latin1_to_utf8(g_text.c_str());
         // Too large for one property: refused rather than sent in pieces.
         if (data.size() <= max_property_bytes()) {
             XChangeProperty(x.display, request->requestor, property, request->target, 8,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                            PropModeReplace, reinterpret_cast<const unsigned char *>(data.data()),
                             int(data.size()));
             reply.property = property;
         }
     }
-    XSendEvent(x.display, request->requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+    XSendEvent(x.display, request->requestor, False, NoEventMask,
+               reinterpret_cast<XEvent *>(&reply));
     XFlush(x.display);
 }
 
 // Waits for an event of this type on the helper window until the deadline.
-bool wait_event(int type, XEvent* event, Clock::time_point deadline)
-{
-    HX11& x = h_x11();
+bool wait_event(int type, XEvent *event, Clock::time_point deadline) {
+    HX11 &x = h_x11();
     for (;;) {
-        if (XCheckTypedWindowEvent(x.display, x.helper, type, event))
-            return true;
+        if (XCheckTypedWindowEvent(x.display, x.helper, type, event)) return true;
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return false;
+        if (left.count() <= 0) return false;
         pollfd fd{ConnectionNumber(x.display), POLLIN, 0};
         poll(&fd, 1, int(left.count()) + 1);
     }
 }
 
 // Takes the whole property off the helper window (deleting it); false when absent.
-bool take_property(std::string* data, Atom* type)
-{
-    HX11& x = h_x11();
+bool take_property(std::string *data, Atom *type) {
+    HX11 &x = h_x11();
     int format = 0;
     unsigned long count = 0, remaining = 0;
-    unsigned char* bytes = nullptr;
+    unsigned char *bytes = nullptr;
     constexpr long kWhole = 0x1FFFFFFF;  // in 32-bit units: as much as the server holds
-    if (XGetWindowProperty(x.display, x.helper, x.hatch_selection, 0, kWhole, True,
-                           AnyPropertyType, type, &format, &count, &remaining, &bytes) != Success)
+    if (XGetWindowProperty(x.display, x.helper, x.hatch_selection, 0, kWhole, True, AnyPropertyType,
+                           type, &format, &count, &remaining, &bytes) != Success)
         return false;
     if (*type == None) {
         if (bytes) XFree(bytes);
         return false;
     }
     size_t size = format == 8 ? count : 0;  // text comes in 8-bit units
-    data->assign(reinterpret_cast<char*>(bytes), size);
+    data->assign(reinterpret_cast<char *>(bytes), size);
     XFree(bytes);
     return true;
 }
 
 // Incremental transfer: the owner writes one piece per property deletion and
 // ends with an empty one.
-bool read_incremental(std::string* data, Atom* type)
-{
-    HX11& x = h_x11();
+bool read_incremental(std::string *data, Atom *type) {
+    HX11 &x = h_x11();
     data->clear();
     for (;;) {
         XEvent event;
         Clock::time_point deadline = Clock::now() + kAnswerWait;
         bool got = false;
         while (!got) {
-            if (!wait_event(PropertyNotify, &event, deadline))
-                return false;
-            got = event.xproperty.atom == x.hatch_selection && event.xproperty.state == PropertyNewValue;
+            if (!wait_event(PropertyNotify, &event, deadline)) return false;
+            got = event.xproperty.atom == x.hatch_selection &&
+                  event.xproperty.state == PropertyNewValue;
         }
         std::string piece;
         // The notice of the INCR property itself may still be queued: no piece yet.
-        if (!take_property(&piece, type))
-            continue;
-        if (piece.empty())
-            return true;
+        if (!take_property(&piece, type)) continue;
+        if (piece.empty()) return true;
         data->append(piece);
     }
 }
 
 enum class Answer { text, refused, silent };
 
-Answer convert(Atom target, std::string* data, Atom* type, Clock::time_point deadline)
-{
-    HX11& x = h_x11();
+Answer convert(Atom target, std::string *data, Atom *type, Clock::time_point deadline) {
+    HX11 &x = h_x11();
     XEvent event;
     while (XCheckTypedWindowEvent(x.display, x.helper, SelectionNotify, &event)) {
         // an answer that came too late for an earlier read
@@ -146,31 +134,25 @@ Answer convert(Atom target, std::string* data, Atom* type, Clock::time_point dea
     XDeleteProperty(x.display, x.helper, x.hatch_selection);
     XConvertSelection(x.display, x.clipboard, target, x.hatch_selection, x.helper, CurrentTime);
     do {
-        if (!wait_event(SelectionNotify, &event, deadline))
-            return Answer::silent;
+        if (!wait_event(SelectionNotify, &event, deadline)) return Answer::silent;
     } while (event.xselection.selection != x.clipboard);
-    if (event.xselection.property == None || !take_property(data, type))
-        return Answer::refused;
-    if (*type == atom("INCR") && !read_incremental(data, type))
-        return Answer::silent;
+    if (event.xselection.property == None || !take_property(data, type)) return Answer::refused;
+    if (*type == atom("INCR") && !read_incremental(data, type)) return Answer::silent;
     // Some owners answer every target with what they hold, images included.
     return *type == x.utf8_string || *type == XA_STRING ? Answer::text : Answer::refused;
 }
 
-char* copy_out(const std::string& text)
-{
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy)
-        std::memcpy(copy, text.c_str(), text.size() + 1);
+char *copy_out(const std::string &text) {
+    char *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
 
 }  // namespace
 
-std::string h_x11_latin1_to_utf8(const char* text)
-{
+std::string h_x11_latin1_to_utf8(const char *text) {
     std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
         if (*p < 0x80) {
             out += char(*p);
         } else {
@@ -181,12 +163,15 @@ std::string h_x11_latin1_to_utf8(const char* text)
     return out;
 }
 
-std::string h_x11_utf8_to_latin1(const std::string& text)
-{
+std::string h_x11_utf8_to_latin1(const std::string &text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
         bool valid = length > 0 && i + length <= text.size();
         uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t k = 1; valid && k < length; ++k) {
@@ -205,55 +190,47 @@ std::string h_x11_utf8_to_latin1(const std::string& text)
     return out;
 }
 
-bool h_x11_clipboard_event(XEvent* event)
-{
-    HX11& x = h_x11();
+bool h_x11_clipboard_event(XEvent *event) {
+    HX11 &x = h_x11();
     switch (event->type) {
-    case SelectionRequest:
-        answer_request(&event->xselectionrequest);
-        return true;
-    case SelectionClear:
-        // A late notice must not wipe text that was set again since.
-        if (event->xselectionclear.selection == x.clipboard &&
-            XGetSelectionOwner(x.display, x.clipboard) != x.helper)
-            g_text.clear();
-        return true;
-    case SelectionNotify:
-    case PropertyNotify:
-        return event->xany.window == x.helper;
-    default:
-        return false;
+        case SelectionRequest:
+            answer_request(&event->xselectionrequest);
+            return true;
+        case SelectionClear:
+            // A late notice must not wipe text that was set again since.
+            if (event->xselectionclear.selection == x.clipboard &&
+                XGetSelectionOwner(x.display, x.clipboard) != x.helper)
+                g_text.clear();
+            return true;
+        case SelectionNotify:
+        case PropertyNotify:
+            return event->xany.window == x.helper;
+        default:
+            return false;
     }
 }
 
-void h_x11_clipboard_release()
-{
-    HX11& x = h_x11();
+void h_x11_clipboard_release() {
+    HX11 &x = h_x11();
     if (x.display && XGetSelectionOwner(x.display, x.clipboard) == x.helper)
         XSetSelectionOwner(x.display, x.clipboard, None, CurrentTime);
     g_text.clear();
 }
 
-bool h_ws_clipboard_set(const char* text)
-{
-    HX11& x = h_x11();
-    if (!x.display || !text)
-        return false;
+bool h_ws_clipboard_set(const char *text) {
+    HX11 &x = h_x11();
+    if (!x.display || !text) return false;
     g_text = text;
     XSetSelectionOwner(x.display, x.clipboard, x.helper, CurrentTime);
     return XGetSelectionOwner(x.display, x.clipboard) == x.helper;
 }
 
-char* h_ws_clipboard_get()
-{
-    HX11& x = h_x11();
-    if (!x.display)
-        return nullptr;
+char *h_ws_clipboard_get() {
+    HX11 &x = h_x11();
+    if (!x.display) return nullptr;
     ::Window owner = XGetSelectionOwner(x.display, x.clipboard);
-    if (owner == None)
-        return nullptr;
-    if (owner == x.helper)
-        return copy_out(g_text);
+    if (owner == None) return nullptr;
+    if (owner == x.helper) return copy_out(g_text);
 
     Clock::time_point deadline = Clock::now() + kAnswerWait;
     std::string data;
@@ -261,7 +238,6 @@ char* h_ws_clipboard_get()
     Answer answer = convert(x.utf8_string, &data, &type, deadline);
     if (answer == Answer::refused)  // older owners may only speak Latin-1 STRING
         answer = convert(XA_STRING, &data, &type, deadline);
-    if (answer != Answer::text)
-        return nullptr;
+    if (answer != Answer::text) return nullptr;
     return copy_out(type == x.utf8_string ? h_x11_utf8_to_latin1(data) : data);
 }

@@ -15,8 +15,7 @@ constexpr int kWheelStep = 120;
 // Keys held now, by X key code, for the "previous state" bit of repeats.
 bool g_key_down[256];
 
-uintptr_t mouse_flags(unsigned int state)
-{
+uintptr_t mouse_flags(unsigned int state) {
     uintptr_t flags = 0;
     if (state & Button1Mask) flags |= kMkLeft;
     if (state & Button3Mask) flags |= kMkRight;
@@ -26,15 +25,11 @@ uintptr_t mouse_flags(unsigned int state)
     return flags;
 }
 
-intptr_t point_param(int x, int y)
-{
-    return intptr_t(uint32_t(uint16_t(y)) << 16 | uint16_t(x));
-}
+intptr_t point_param(int x, int y) { return intptr_t(uint32_t(uint16_t(y)) << 16 | uint16_t(x)); }
 
 // Win32's key data: repeat count 1, scan code, Alt ("context") bit 29,
 // previous state bit 30, transition bit 31.
-intptr_t key_param(unsigned int keycode, bool alt, bool was_down, bool release)
-{
+intptr_t key_param(unsigned int keycode, bool alt, bool was_down, bool release) {
     uint32_t data = 1 | ((keycode - 8) & 0xFF) << 16;
     if (alt) data |= 1u << 29;
     if (was_down) data |= 1u << 30;
@@ -42,8 +37,7 @@ intptr_t key_param(unsigned int keycode, bool alt, bool was_down, bool release)
     return intptr_t(data);
 }
 
-void translate_key(XKeyEvent* event, bool press)
-{
+void translate_key(XKeyEvent *event, bool press) {
     char text[32];
     KeySym keysym = NoSymbol;
     int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
@@ -62,53 +56,51 @@ void translate_key(XKeyEvent* event, bool press)
         return;
     }
     intptr_t data = key_param(keycode, alt, was_down, false);
-    if (vk)
-        h_x11_push(sys ? H_WM_SYSKEYDOWN : H_WM_KEYDOWN, vk, data);
+    if (vk) h_x11_push(sys ? H_WM_SYSKEYDOWN : H_WM_KEYDOWN, vk, data);
     // Character messages follow their key-down, as TranslateMessage queues them;
     // Alt combinations give none, and Delete types nothing on Win32.
-    if (sys || keysym == XK_Delete || keysym == XK_KP_Delete)
-        return;
+    if (sys || keysym == XK_Delete || keysym == XK_KP_Delete) return;
     for (int i = 0; i < length; ++i)
         h_x11_push(H_WM_CHAR, static_cast<unsigned char>(text[i]), data);
 }
 
-void translate_button(XButtonEvent* event, bool press)
-{
+void translate_button(XButtonEvent *event, bool press) {
     uintptr_t flags = mouse_flags(event->state);
     intptr_t where = point_param(event->x, event->y);
     switch (event->button) {
-    case Button1:
-        h_x11_push(press ? H_WM_LBUTTONDOWN : H_WM_LBUTTONUP, press ? flags | kMkLeft : flags & ~kMkLeft, where);
-        break;
-    case Button3:
-        h_x11_push(press ? H_WM_RBUTTONDOWN : H_WM_RBUTTONUP, press ? flags | kMkRight : flags & ~kMkRight, where);
-        break;
-    case Button2:
-        h_x11_push(press ? H_WM_MBUTTONDOWN : H_WM_MBUTTONUP, press ? flags | kMkMiddle : flags & ~kMkMiddle, where);
-        break;
-    case Button4:
-    case Button5:
-    case 6:
-    case 7: {
-        if (!press)  // a wheel step is one press, its release means nothing
+        case Button1:
+            h_x11_push(press ? H_WM_LBUTTONDOWN : H_WM_LBUTTONUP,
+                       press ? flags | kMkLeft : flags & ~kMkLeft, where);
             break;
-        // A step forward (button 4) and a tilt right (button 7) are positive, as on Win32.
-        int delta = (event->button == Button4 || event->button == 7) ? kWheelStep : -kWheelStep;
-        uint32_t message = event->button <= Button5 ? H_WM_MOUSEWHEEL : H_WM_MOUSEHWHEEL;
-        h_x11_push(message, uintptr_t(uint16_t(int16_t(delta))) << 16 | flags,
-                   point_param(event->x_root, event->y_root));
-        break;
-    }
-    default:
-        break;
+        case Button3:
+            h_x11_push(press ? H_WM_RBUTTONDOWN : H_WM_RBUTTONUP,
+                       press ? flags | kMkRight : flags & ~kMkRight, where);
+            break;
+        case Button2:
+            h_x11_push(press ? H_WM_MBUTTONDOWN : H_WM_MBUTTONUP,
+                       press ? flags | kMkMiddle : flags & ~kMkMiddle, where);
+            break;
+        case Button4:
+        case Button5:
+        case 6:
+        case 7: {
+            if (!press)  // a wheel step is one press, its release means nothing
+                break;
+            // A step forward (button 4) and a tilt right (button 7) are positive, as on Win32.
+            int delta = (event->button == Button4 || event->button == 7) ? kWheelStep : -kWheelStep;
+            uint32_t message = event->button <= Button5 ? H_WM_MOUSEWHEEL : H_WM_MOUSEHWHEEL;
+            h_x11_push(message, uintptr_t(uint16_t(int16_t(delta))) << 16 | flags,
+                       point_param(event->x_root, event->y_root));
+            break;
+        }
+        default:
+            break;
     }
 }
 
-void translate_client_message(XClientMessageEvent* event)
-{
-    HX11& x = h_x11();
-    if (event->message_type != x.wm_protocols)
-        return;
+void translate_client_message(XClientMessageEvent *event) {
+    HX11 &x = h_x11();
+    if (event->message_type != x.wm_protocols) return;
     Atom protocol = Atom(event->data.l[0]);
     if (protocol == x.wm_delete_window) {
         h_x11_push(H_WM_CLOSE, 0, 0);
@@ -116,24 +108,23 @@ void translate_client_message(XClientMessageEvent* event)
         XEvent reply;
         reply.xclient = *event;
         reply.xclient.window = x.root;
-        XSendEvent(x.display, x.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &reply);
+        XSendEvent(x.display, x.root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &reply);
     }
 }
 
 }  // namespace
 
-void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam)
-{
-    HX11& x = h_x11();
+void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+    HX11 &x = h_x11();
     // Motion only matters for its latest position; keep one per run of moves.
     if (message == H_WM_MOUSEMOVE && !x.queue.empty() && x.queue.back().message == H_WM_MOUSEMOVE)
         x.queue.pop_back();
     x.queue.push_back(HMessage{message, wparam, lparam, 0});
 }
 
-void h_x11_translate(XEvent* event)
-{
-    HX11& x = h_x11();
+void h_x11_translate(XEvent *event) {
+    HX11 &x = h_x11();
     if (h_x11_clipboard_event(event) || h_x11_modes_event(event) || h_x11_touch_event(event))
         return;
     if (event->type == MappingNotify) {
@@ -141,58 +132,54 @@ void h_x11_translate(XEvent* event)
         return;
     }
     // Late events of a window destroyed by a mode change are dropped.
-    if (!x.window || event->xany.window != x.window)
-        return;
+    if (!x.window || event->xany.window != x.window) return;
     switch (event->type) {
-    case KeyPress:
-    case KeyRelease:
-        translate_key(&event->xkey, event->type == KeyPress);
-        break;
-    case ButtonPress:
-    case ButtonRelease:
-        translate_button(&event->xbutton, event->type == ButtonPress);
-        break;
-    case MotionNotify:
-        h_x11_push(H_WM_MOUSEMOVE, mouse_flags(event->xmotion.state),
-                   point_param(event->xmotion.x, event->xmotion.y));
-        break;
-    case ConfigureNotify: {
-        uint32_t width = uint32_t(event->xconfigure.width), height = uint32_t(event->xconfigure.height);
-        if (width != x.client_width || height != x.client_height) {
-            x.client_width = width;
-            x.client_height = height;
-            h_x11_push(H_WM_SIZE, 0, intptr_t((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+        case KeyPress:
+        case KeyRelease:
+            translate_key(&event->xkey, event->type == KeyPress);
+            break;
+        case ButtonPress:
+        case ButtonRelease:
+            translate_button(&event->xbutton, event->type == ButtonPress);
+            break;
+        case MotionNotify:
+            h_x11_push(H_WM_MOUSEMOVE, mouse_flags(event->xmotion.state),
+                       point_param(event->xmotion.x, event->xmotion.y));
+            break;
+        case ConfigureNotify: {
+            uint32_t width = uint32_t(event->xconfigure.width),
+                     height = uint32_t(event->xconfigure.height);
+            if (width != x.client_width || height != x.client_height) {
+                x.client_width = width;
+                x.client_height = height;
+                h_x11_push(H_WM_SIZE, 0, intptr_t((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+            }
+            break;
         }
-        break;
-    }
-    case ClientMessage:
-        translate_client_message(&event->xclient);
-        break;
-    default:
-        break;
+        case ClientMessage:
+            translate_client_message(&event->xclient);
+            break;
+        default:
+            break;
     }
 }
 
-bool h_ws_message_next(HMessage* message)
-{
-    HX11& x = h_x11();
-    if (!x.display)
-        return false;
+bool h_ws_message_next(HMessage *message) {
+    HX11 &x = h_x11();
+    if (!x.display) return false;
     while (x.queue.empty() && XPending(x.display)) {
         XEvent event;
         XNextEvent(x.display, &event);
         h_x11_translate(&event);
     }
-    if (x.queue.empty())
-        return false;
+    if (x.queue.empty()) return false;
     *message = x.queue.front();
     x.queue.pop_front();
     return true;
 }
 
-intptr_t h_ws_default_proc(const HMessage& message)
-{
-    HX11& x = h_x11();
+intptr_t h_ws_default_proc(const HMessage &message) {
+    HX11 &x = h_x11();
     if (message.message == H_WM_CLOSE) {
         h_x11_clipboard_release();
         h_ws_window_destroy();

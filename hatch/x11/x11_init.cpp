@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
-HX11& h_x11()
-{
+HX11 &h_x11() {
     static HX11 state;
     return state;
 }
@@ -16,31 +15,26 @@ namespace {
 
 // Xlib's default handler ends the process; a failed request is reported to
 // the caller instead.
-int record_error(Display*, XErrorEvent* error)
-{
+int record_error(Display *, XErrorEvent *error) {
     h_x11().last_error = error->error_code;
     return 0;
 }
 
 }  // namespace
 
-bool h_x11_sync_failed()
-{
-    HX11& x = h_x11();
+bool h_x11_sync_failed() {
+    HX11 &x = h_x11();
     XSync(x.display, False);
     bool failed = x.last_error != 0;
     x.last_error = 0;
     return failed;
 }
 
-bool h_ws_connect()
-{
-    HX11& x = h_x11();
-    if (x.display)
-        return true;
+bool h_ws_connect() {
+    HX11 &x = h_x11();
+    if (x.display) return true;
     x.display = XOpenDisplay(nullptr);
-    if (!x.display)
-        return false;
+    if (!x.display) return false;
     XSetErrorHandler(record_error);
     x.screen = DefaultScreen(x.display);
     x.root = RootWindow(x.display, x.screen);
@@ -64,25 +58,21 @@ bool h_ws_connect()
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
-    x.helper = XCreateWindow(x.display, x.root, -1, -1, 1, 1, 0, 0, InputOnly,
-                             CopyFromParent, CWEventMask, &attributes);
+    x.helper = XCreateWindow(x.display, x.root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                             CWEventMask, &attributes);
 
     h_x11_modes_init();
     h_x11_touch_init();
     return true;
 }
 
-void h_ws_screen_size(uint32_t* width, uint32_t* height)
-{
-    HX11& x = h_x11();
-    if (width)
-        *width = x.screen_width;
-    if (height)
-        *height = x.screen_height;
+void h_ws_screen_size(uint32_t *width, uint32_t *height) {
+    HX11 &x = h_x11();
+    if (width) *width = x.screen_width;
+    if (height) *height = x.screen_height;
 }
 
-void h_ws_message_box(const char* text, const char* caption)
-{
+void h_ws_message_box(const char *text, const char *caption) {
     (void)caption;
     std::fprintf(stderr, "%s\n", text);
     std::fflush(stderr);
@@ -90,14 +80,10 @@ void h_ws_message_box(const char* text, const char* caption)
     std::fflush(stdout);
 }
 
-uint64_t h_ws_counter()
-{
+uint64_t h_ws_counter() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
 }
 
-uint64_t h_ws_counter_frequency()
-{
-    return 1000000000u;
-}
+uint64_t h_ws_counter_frequency() { return 1000000000u; }

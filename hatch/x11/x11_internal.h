@@ -12,7 +12,7 @@
 #include <vector>
 
 struct HX11 {
-    Display* display = nullptr;
+    Display *display = nullptr;
     int screen = 0;
     ::Window root = 0;
     // Owns the clipboard selection; outlives window rebuilds of a mode change.
@@ -49,7 +49,7 @@ struct HX11 {
     int last_error = 0;
 };
 
-HX11& h_x11();
+HX11 &h_x11();
 
 // Runs a server round trip and reports whether an X error arrived since the
 // last call (the error handler records instead of ending the process).
@@ -57,25 +57,25 @@ bool h_x11_sync_failed();
 
 // Event translation (x11_events.cpp) for one X event; clipboard events go to
 // h_x11_clipboard_event first.
-void h_x11_translate(XEvent* event);
+void h_x11_translate(XEvent *event);
 void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam);
 // Key translation (x11_keys.cpp): the Win32 virtual key code of a key event
 // (state_keysym as XLookupString found it), 0 for keys without one.
-uint32_t h_x11_virtual_key(XKeyEvent* event, KeySym state_keysym);
+uint32_t h_x11_virtual_key(XKeyEvent *event, KeySym state_keysym);
 
 // XInput2 touch (x11_touch.cpp).
 void h_x11_touch_init();
 void h_x11_touch_select(::Window window);
-bool h_x11_touch_event(XEvent* event);
+bool h_x11_touch_event(XEvent *event);
 
 // Clipboard (x11_clipboard.cpp): true when the event was the clipboard's.
-bool h_x11_clipboard_event(XEvent* event);
+bool h_x11_clipboard_event(XEvent *event);
 // The platform's Latin-1 text and UTF-8 ('?' for characters beyond Latin-1).
-std::string h_x11_latin1_to_utf8(const char* text);
-std::string h_x11_utf8_to_latin1(const std::string& text);
+std::string h_x11_latin1_to_utf8(const char *text);
+std::string h_x11_utf8_to_latin1(const std::string &text);
 // Gives up ownership so that readers see no owner instead of a silent one.
 void h_x11_clipboard_release();
 
 // Display modes (x11_modes.cpp).
 void h_x11_modes_init();
-bool h_x11_modes_event(XEvent* event);
+bool h_x11_modes_event(XEvent *event);

@@ -14,9 +14,8 @@ intptr_t g_next_handle = 1;
 
 }  // namespace
 
-void h_x11_touch_init()
-{
-    HX11& x = h_x11();
+void h_x11_touch_init() {
+    HX11 &x = h_x11();
     int event_base = 0, error_base = 0;
     if (!XQueryExtension(x.display, "XInputExtension", &x.xi_opcode, &event_base, &error_base))
         return;
@@ -25,11 +24,9 @@ void h_x11_touch_init()
                   (major > 2 || (major == 2 && minor >= 2));
 }
 
-void h_x11_touch_select(::Window window)
-{
-    HX11& x = h_x11();
-    if (!x.has_touch)
-        return;
+void h_x11_touch_select(::Window window) {
+    HX11 &x = h_x11();
+    if (!x.has_touch) return;
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(bits, XI_TouchBegin);
     XISetMask(bits, XI_TouchUpdate);
@@ -38,16 +35,13 @@ void h_x11_touch_select(::Window window)
     XISelectEvents(x.display, window, &mask, 1);
 }
 
-bool h_x11_touch_event(XEvent* event)
-{
-    HX11& x = h_x11();
-    if (event->type != GenericEvent || event->xcookie.extension != x.xi_opcode)
-        return false;
-    if (!XGetEventData(x.display, &event->xcookie))
-        return true;
+bool h_x11_touch_event(XEvent *event) {
+    HX11 &x = h_x11();
+    if (event->type != GenericEvent || event->xcookie.extension != x.xi_opcode) return false;
+    if (!XGetEventData(x.display, &event->xcookie)) return true;
     int type = event->xcookie.evtype;
     if (type == XI_TouchBegin || type == XI_TouchUpdate || type == XI_TouchEnd) {
-        auto* device = static_cast<XIDeviceEvent*>(event->xcookie.data);
+        auto *device = static_cast<XIDeviceEvent *>(event->xcookie.data);
         if (x.window && device->event == x.window) {
             uint32_t flags = type == XI_TouchBegin    ? H_TOUCHEVENTF_DOWN
                              : type == XI_TouchUpdate ? H_TOUCHEVENTF_MOVE
@@ -63,21 +57,13 @@ bool h_x11_touch_event(XEvent* event)
     return true;
 }
 
-bool h_ws_touch_available()
-{
-    return h_x11().has_touch;
-}
+bool h_ws_touch_available() { return h_x11().has_touch; }
 
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint* points)
-{
+bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
     auto found = g_points.find(handle);
-    if (found == g_points.end() || count < 1)
-        return false;
+    if (found == g_points.end() || count < 1) return false;
     points[0] = found->second;
     return true;
 }
 
-void h_ws_touch_handle_close(intptr_t handle)
-{
-    g_points.erase(handle);
-}
+void h_ws_touch_handle_close(intptr_t handle) { g_points.erase(handle); }

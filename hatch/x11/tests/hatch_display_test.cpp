@@ -18,14 +18,12 @@ namespace {
 int g_update_calls = 0;
 GLXContext g_context_at_update = nullptr;
 
-void count_update()
-{
+void count_update() {
     ++g_update_calls;
     g_context_at_update = glXGetCurrentContext();
 }
 
-GLint gl_integer(GLenum name)
-{
+GLint gl_integer(GLenum name) {
     GLint value = -1;
     glGetIntegerv(name, &value);
     return value;
@@ -34,8 +32,7 @@ GLint gl_integer(GLenum name)
 class HatchOnX11 : public testing::Test {
 protected:
     // One start-up per test program: hatch_init sets up process-wide state.
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("hatch_display_test_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
@@ -51,8 +48,7 @@ protected:
         drain_messages();  // the first size; no frame loop runs here
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         // Every test leaves the start-up mode behind it.
         hatch_gl_context_update_func_set(nullptr);
         hatch_screen_mode_set(800, 600, 16, FALSE);
@@ -61,8 +57,7 @@ protected:
     }
 };
 
-TEST_F(HatchOnX11, StartUpLeavesTheContextCurrentWithTheSamplesOffered)
-{
+TEST_F(HatchOnX11, StartUpLeavesTheContextCurrentWithTheSamplesOffered) {
     ASSERT_TRUE(h_ws_window_exists());
     EXPECT_NE(glXGetCurrentContext(), nullptr);
     EXPECT_EQ(glXGetCurrentContext(), h_ws_context_main());
@@ -77,10 +72,9 @@ TEST_F(HatchOnX11, StartUpLeavesTheContextCurrentWithTheSamplesOffered)
     EXPECT_FALSE(fullscreen);
 }
 
-TEST_F(HatchOnX11, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce)
-{
+TEST_F(HatchOnX11, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce) {
     ::Window old_window = h_x11().window;
-    void* old_context = h_ws_context_main();
+    void *old_context = h_ws_context_main();
     g_update_calls = 0;
     hatch_gl_context_update_func_set(count_update);
 
@@ -102,8 +96,7 @@ TEST_F(HatchOnX11, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce)
     EXPECT_EQ(g_update_calls, 1);
 }
 
-TEST_F(HatchOnX11, FullscreenModesAskTheWindowManagerAndChangeTheDisplay)
-{
+TEST_F(HatchOnX11, FullscreenModesAskTheWindowManagerAndChangeTheDisplay) {
     // From a window the display stays; the borderless window covers the size.
     ASSERT_TRUE(hatch_screen_mode_set(1024, 768, 0, TRUE));
     uint32_t width = 0, height = 0;
@@ -112,11 +105,11 @@ TEST_F(HatchOnX11, FullscreenModesAskTheWindowManagerAndChangeTheDisplay)
     Atom type = None;
     int format = 0;
     unsigned long count = 0, left = 0;
-    unsigned char* state = nullptr;
+    unsigned char *state = nullptr;
     XGetWindowProperty(h_x11().display, h_x11().window, h_x11().net_wm_state, 0, 8, False, XA_ATOM,
                        &type, &format, &count, &left, &state);
     ASSERT_EQ(count, 1u);
-    EXPECT_EQ(reinterpret_cast<Atom*>(state)[0], h_x11().net_wm_state_fullscreen);
+    EXPECT_EQ(reinterpret_cast<Atom *>(state)[0], h_x11().net_wm_state_fullscreen);
     XFree(state);
 
     // From fullscreen to fullscreen the display mode follows.

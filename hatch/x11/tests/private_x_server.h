@@ -13,23 +13,20 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+extern char **environ;
 
 class PrivateXServer {
 public:
     // Starts the server and points DISPLAY at it; false when it did not come up.
-    bool start(const std::string& screen = "1280x1024x24")
-    {
+    bool start(const std::string &screen = "1280x1024x24") {
         int fds[2];
-        if (pipe(fds) != 0)
-            return false;
+        if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                         "+extension", "GLX", "+extension", "RANDR",
-                                         "+render", "-nolisten", "tcp", "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
+        std::vector<std::string> args = {"Xvfb",    "-displayfd", fd,    "-screen",    "0",
+                                         screen,    "+extension", "GLX", "+extension", "RANDR",
+                                         "+render", "-nolisten",  "tcp", "-noreset"};
+        std::vector<char *> argv;
+        for (std::string &arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
@@ -48,20 +45,17 @@ public:
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&wait, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        while (poll(&wait, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (number.empty())
-            return false;
+        if (number.empty()) return false;
         display_ = ":" + number;
         setenv("DISPLAY", display_.c_str(), 1);
         return true;
     }
 
-    const std::string& display() const { return display_; }
+    const std::string &display() const { return display_; }
 
-    ~PrivateXServer()
-    {
+    ~PrivateXServer() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);

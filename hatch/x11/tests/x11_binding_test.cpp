@@ -11,8 +11,7 @@ namespace {
 
 class X11Window : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         format_ = h_ws_format_choose_classic(false);
         ASSERT_GE(format_, 0);
         ASSERT_EQ(h_ws_window_create(800, 600, false, "Binding Test", format_), H_WINDOW_OK);
@@ -27,15 +26,14 @@ protected:
     std::string first_messages_;
 };
 
-TEST(X11Formats, MultisampleSearchFindsWhatLlvmpipeOffers)
-{
+TEST(X11Formats, MultisampleSearchFindsWhatLlvmpipeOffers) {
     ASSERT_TRUE(h_ws_has_multisample());
     struct Case {
         uint32_t samples;
         bool stereo;
         int expected_samples;  // -1: no format
     } cases[] = {{16, true, -1}, {16, false, -1}, {8, false, -1}, {4, true, -1}, {4, false, 4}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         int format = h_ws_format_choose_multisample(c.samples, c.stereo);
         if (c.expected_samples < 0) {
             EXPECT_EQ(format, -1) << c.samples << " samples, stereo " << c.stereo;
@@ -51,8 +49,7 @@ TEST(X11Formats, MultisampleSearchFindsWhatLlvmpipeOffers)
     EXPECT_EQ(h_ws_format_samples(-1), 0u);
 }
 
-TEST(X11Formats, WindowRequestsTheServerRefusesFailWithTheirResult)
-{
+TEST(X11Formats, WindowRequestsTheServerRefusesFailWithTheirResult) {
     int format = h_ws_format_choose_classic(false);
     EXPECT_EQ(h_ws_window_create(0, 600, false, "Too Small", format), H_WINDOW_ERR_CREATE);
     EXPECT_FALSE(h_ws_window_exists());
@@ -61,8 +58,7 @@ TEST(X11Formats, WindowRequestsTheServerRefusesFailWithTheirResult)
     EXPECT_FALSE(h_ws_context_make_current(nullptr));
 }
 
-TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext)
-{
+TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext) {
     EXPECT_EQ(first_messages_, "SZ800x600");
     int left, top, right, bottom;
     h_ws_window_rect(&left, &top, &right, &bottom);
@@ -83,18 +79,17 @@ TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext)
     h_ws_finish_and_swap();
     EXPECT_TRUE(h_ws_swap_interval_set(1));  // listed among Mesa's client extensions
 
-    void* shared = h_ws_context_create_shared();
+    void *shared = h_ws_context_create_shared();
     ASSERT_NE(shared, nullptr);
     EXPECT_TRUE(h_ws_context_make_current(shared));
     EXPECT_TRUE(h_ws_context_make_current(nullptr));
     EXPECT_NE(h_ws_gl_proc_address("glCreateShaderObjectARB"), nullptr);
 }
 
-TEST_F(X11Window, KeysBecomeVirtualKeysAndCharacters)
-{
+TEST_F(X11Window, KeysBecomeVirtualKeysAndCharacters) {
     struct Case {
-        const char* input;
-        const char* messages;
+        const char *input;
+        const char *messages;
     } cases[] = {
         {"+a -a", "KD65 CH97 KU65"},
         {"+Shift_L +a -a -Shift_L", "KD16 KD65 CH65 KU65 KU16"},
@@ -104,27 +99,29 @@ TEST_F(X11Window, KeysBecomeVirtualKeysAndCharacters)
         {"+Tab -Tab +Escape -Escape +space -space", "KD9 CH9 KU9 KD27 CH27 KU27 KD32 CH32 KU32"},
         {"+Delete -Delete +Insert -Insert", "KD46 KU46 KD45 KU45"},
         {"+F1 -F1 +F12 -F12", "KD112 KU112 KD123 KU123"},
-        {"+Prior -Prior +Next -Next +Home -Home +End -End", "KD33 KU33 KD34 KU34 KD36 KU36 KD35 KU35"},
-        {"+Left -Left +Up -Up +Right -Right +Down -Down", "KD37 KU37 KD38 KU38 KD39 KU39 KD40 KU40"},
+        {"+Prior -Prior +Next -Next +Home -Home +End -End",
+         "KD33 KU33 KD34 KU34 KD36 KU36 KD35 KU35"},
+        {"+Left -Left +Up -Up +Right -Right +Down -Down",
+         "KD37 KU37 KD38 KU38 KD39 KU39 KD40 KU40"},
         {"+KP_Multiply -KP_Multiply +KP_Add -KP_Add", "KD106 CH42 KU106 KD107 CH43 KU107"},
         // Keypad digits follow Num Lock, as on Win32.
         {"+KP_End -KP_End", "KD35 KU35"},
-        {"+Num_Lock -Num_Lock +KP_1 -KP_1 +Num_Lock -Num_Lock", "KD144 KU144 KD97 CH49 KU97 KD144 KU144"},
+        {"+Num_Lock -Num_Lock +KP_1 -KP_1 +Num_Lock -Num_Lock",
+         "KD144 KU144 KD97 CH49 KU97 KD144 KU144"},
         // Alt gives the SYSKEY forms and no characters.
         {"+Alt_L +x -x -Alt_L", "SKD18 SKD88 SKU88 SKU18"},
         {"+comma -comma +minus -minus", "KD188 CH44 KU188 KD189 CH45 KU189"},
         // Control+Pause is Break, which Win32 reports as VK_CANCEL.
         {"+Pause -Pause +Control_L +Pause -Pause -Control_L", "KD19 KU19 KD17 KD3 KU3 KU17"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         send_input(c.input);
         EXPECT_EQ(drain_messages(), c.messages) << c.input;
     }
 }
 
-TEST_F(X11Window, HeldKeyRepeatsKeyDownsWithoutKeyUps)
-{
-    Display* display = h_x11().display;
+TEST_F(X11Window, HeldKeyRepeatsKeyDownsWithoutKeyUps) {
+    Display *display = h_x11().display;
     XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 100, 20);
     send_input("+a");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -143,11 +140,10 @@ TEST_F(X11Window, HeldKeyRepeatsKeyDownsWithoutKeyUps)
     EXPECT_EQ(ups, 1);
 }
 
-TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages)
-{
+TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages) {
     struct Case {
-        const char* input;
-        const char* messages;
+        const char *input;
+        const char *messages;
     } cases[] = {
         {"+b1 -b1", "LD LU"},
         {"+b3 -b3 +b2 -b2", "RD RU MD MU"},
@@ -155,7 +151,7 @@ TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages)
         {"+b4 -b4 +b5 -b5", "WH120 WH-120"},
         {"+b6 -b6 +b7 -b7", "HW-120 HW120"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         send_input(c.input);
         EXPECT_EQ(drain_messages(), c.messages) << c.input;
     }
@@ -164,8 +160,7 @@ TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages)
     h_ws_cursor_set(123, 45);
     send_input("+b1 -b1");
     HMessage m;
-    while (h_ws_message_next(&m) && m.message != H_WM_LBUTTONDOWN) {
-    }
+    while (h_ws_message_next(&m) && m.message != H_WM_LBUTTONDOWN) {}
     EXPECT_EQ(m.message, uint32_t(H_WM_LBUTTONDOWN));
     EXPECT_EQ(m.lparam & 0xFFFF, 123);
     EXPECT_EQ(m.lparam >> 16, 45);
@@ -178,8 +173,7 @@ TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages)
     EXPECT_EQ(y, 45);
 }
 
-TEST_F(X11Window, ResizeReportsTheNewClientSize)
-{
+TEST_F(X11Window, ResizeReportsTheNewClientSize) {
     XResizeWindow(h_x11().display, h_x11().window, 640, 400);
     XSync(h_x11().display, False);
     EXPECT_EQ(drain_messages(), "SZ640x400");
@@ -189,10 +183,9 @@ TEST_F(X11Window, ResizeReportsTheNewClientSize)
     EXPECT_EQ(bottom - top, 400);
 }
 
-TEST_F(X11Window, DeleteWindowRequestClosesAndDefaultHandlingDestroys)
-{
+TEST_F(X11Window, DeleteWindowRequestClosesAndDefaultHandlingDestroys) {
     // As a window manager sends it when the user closes the window.
-    Display* other = XOpenDisplay(nullptr);
+    Display *other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -212,16 +205,14 @@ TEST_F(X11Window, DeleteWindowRequestClosesAndDefaultHandlingDestroys)
     EXPECT_FALSE(h_ws_window_exists());
 }
 
-TEST_F(X11Window, AltF4PostsCloseThroughDefaultHandling)
-{
+TEST_F(X11Window, AltF4PostsCloseThroughDefaultHandling) {
     send_input("+Alt_L +F4");
     std::string seen;
     HMessage m;
     while (h_ws_message_next(&m)) {
         seen += std::to_string(m.message) + ":" + std::to_string(m.wparam) + " ";
         h_ws_default_proc(m);
-        if (m.message == H_WM_CLOSE)
-            break;
+        if (m.message == H_WM_CLOSE) break;
     }
     EXPECT_EQ(seen, "260:18 260:115 16:0 ");  // SYSKEYDOWN Alt, SYSKEYDOWN F4, CLOSE
     EXPECT_FALSE(h_ws_window_exists());
@@ -229,8 +220,7 @@ TEST_F(X11Window, AltF4PostsCloseThroughDefaultHandling)
     drain_messages();
 }
 
-TEST(X11Modes, DisplayModeChangesTheScreenWithinTheServersLimits)
-{
+TEST(X11Modes, DisplayModeChangesTheScreenWithinTheServersLimits) {
     uint32_t width = 0, height = 0;
     h_ws_screen_size(&width, &height);
     ASSERT_EQ(width, 1280u);
@@ -240,8 +230,9 @@ TEST(X11Modes, DisplayModeChangesTheScreenWithinTheServersLimits)
         uint32_t width, height;
         bool accepted;
     } cases[] = {{1024, 768, true}, {800, 600, true}, {4096, 4096, false}, {1280, 1024, true}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(h_ws_display_mode_set(c.width, c.height), c.accepted) << c.width << "x" << c.height;
+    for (const Case &c : cases) {
+        EXPECT_EQ(h_ws_display_mode_set(c.width, c.height), c.accepted)
+            << c.width << "x" << c.height;
         drain_messages();  // the server's own notice of the change
         h_ws_screen_size(&width, &height);
         if (c.accepted) {

@@ -19,14 +19,12 @@ using Clock = std::chrono::steady_clock;
 // Runs a reader to its end while the frame loop's drain serves our selection
 // (on a thread of its own: the reader is waited for here, which uses no X).
 // Returns its output, or "exit N" when it failed.
-std::string run_serving(const std::vector<std::string>& args)
-{
+std::string run_serving(const std::vector<std::string> &args) {
     std::atomic<bool> done{false};
     std::thread drain([&done] {
         while (!done) {
             HMessage message;
-            while (h_ws_message_next(&message)) {
-            }
+            while (h_ws_message_next(&message)) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -39,17 +37,15 @@ std::string run_serving(const std::vector<std::string>& args)
 // Another client owning the clipboard with these bytes, until it is killed.
 class OtherOwner {
 public:
-    OtherOwner(const std::string& data, const char* target = "UTF8_STRING")
-        : child_({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, data)
-    {
+    OtherOwner(const std::string &data, const char *target = "UTF8_STRING")
+        : child_({"xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i"}, data) {
         EXPECT_TRUE(child_.started());
         // xclip takes the selection once its input has ended.
-        Display* display = h_x11().display;
+        Display *display = h_x11().display;
         auto deadline = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < deadline) {
             ::Window owner = XGetSelectionOwner(display, h_x11().clipboard);
-            if (owner != None && owner != h_x11().helper)
-                break;
+            if (owner != None && owner != h_x11().helper) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
@@ -58,38 +54,34 @@ private:
     ChildProcess child_;
 };
 
-std::string take(char* text)
-{
+std::string take(char *text) {
     std::string copy = text ? text : "(null)";
     std::free(text);
     return copy;
 }
 
-TEST(X11Clipboard, ReadsTextThatAnotherClientOwns)
-{
+TEST(X11Clipboard, ReadsTextThatAnotherClientOwns) {
     struct Case {
-        const char* owned;
-        const char* target;
-        const char* read;
+        const char *owned;
+        const char *target;
+        const char *read;
     } cases[] = {
         {"text from xclip", "UTF8_STRING", "text from xclip"},
         {"caf\xC3\xA9 \xE2\x82\xAC", "UTF8_STRING", "caf\xE9 ?"},  // Latin-1 here, '?' beyond it
-        {"caf\xE9", "STRING", "caf\xE9"},                         // an owner that only speaks STRING
+        {"caf\xE9", "STRING", "caf\xE9"},  // an owner that only speaks STRING
         {"", "UTF8_STRING", ""},
         {"\x89PNG not text", "image/png", "(null)"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         OtherOwner owner(c.owned, c.target);
         EXPECT_EQ(take(hatch_clipboard_get()), c.read) << c.owned << " as " << c.target;
     }
 }
 
-TEST(X11Clipboard, LargeTextTravelsBothWays)
-{
+TEST(X11Clipboard, LargeTextTravelsBothWays) {
     // Beyond one request's size other owners send in pieces (INCR).
     std::string large(3 << 20, 'x');
-    for (size_t i = 0; i < large.size(); i += 4096)
-        large[i] = char('a' + (i / 4096) % 26);
+    for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
     {
         OtherOwner owner(large);
         std::string read = take(hatch_clipboard_get());
@@ -102,14 +94,13 @@ TEST(X11Clipboard, LargeTextTravelsBothWays)
     EXPECT_TRUE(served == large);
 }
 
-TEST(X11Clipboard, NoOwnerAndSilentOwnerGiveNullWithoutHanging)
-{
-    Display* display = h_x11().display;
+TEST(X11Clipboard, NoOwnerAndSilentOwnerGiveNullWithoutHanging) {
+    Display *display = h_x11().display;
     XSetSelectionOwner(display, h_x11().clipboard, None, CurrentTime);
     EXPECT_EQ(hatch_clipboard_get(), nullptr);
 
     // An owner that never answers: its connection lives, nobody reads its events.
-    Display* silent = XOpenDisplay(nullptr);
+    Display *silent = XOpenDisplay(nullptr);
     ASSERT_NE(silent, nullptr);
     ::Window window = XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
     XSetSelectionOwner(silent, XInternAtom(silent, "CLIPBOARD", False), window, CurrentTime);
@@ -120,28 +111,26 @@ TEST(X11Clipboard, NoOwnerAndSilentOwnerGiveNullWithoutHanging)
     XCloseDisplay(silent);
 }
 
-TEST(X11Clipboard, ServesOwnTextToOtherClientsWhileMessagesAreDrained)
-{
+TEST(X11Clipboard, ServesOwnTextToOtherClientsWhileMessagesAreDrained) {
     ASSERT_TRUE(hatch_clipboard_set("Hey Boy hey girl caf\xE9"));
     struct Case {
-        const char* target;
-        const char* answer;
+        const char *target;
+        const char *answer;
     } cases[] = {
         {"UTF8_STRING", "Hey Boy hey girl caf\xC3\xA9"},
         {"STRING", "Hey Boy hey girl caf\xE9"},
         {"TARGETS", "TARGETS\nUTF8_STRING\nSTRING\n"},
         {"image/png", "exit 1"},  // refused: the reader is told there is no such data
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(run_serving({"xclip", "-o", "-selection", "clipboard", "-t", c.target}), c.answer)
             << c.target;
 }
 
-TEST(X11Clipboard, OwnTextComesBackAsFreshCopiesAndEmptyStaysEmpty)
-{
+TEST(X11Clipboard, OwnTextComesBackAsFreshCopiesAndEmptyStaysEmpty) {
     ASSERT_TRUE(hatch_clipboard_set("own"));
-    char* first = hatch_clipboard_get();
-    char* second = hatch_clipboard_get();
+    char *first = hatch_clipboard_get();
+    char *second = hatch_clipboard_get();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
@@ -155,8 +144,7 @@ TEST(X11Clipboard, OwnTextComesBackAsFreshCopiesAndEmptyStaysEmpty)
     EXPECT_FALSE(hatch_clipboard_set(nullptr));
 }
 
-TEST(X11Clipboard, OwnershipOutlivesAWindowRebuildAndEndsWhenTheWindowCloses)
-{
+TEST(X11Clipboard, OwnershipOutlivesAWindowRebuildAndEndsWhenTheWindowCloses) {
     int format = h_ws_format_choose_classic(false);
     ASSERT_EQ(h_ws_window_create(320, 200, false, "Clipboard", format), H_WINDOW_OK);
     ASSERT_TRUE(hatch_clipboard_set("kept"));

@@ -11,14 +11,14 @@
 #include <string>
 
 // Returns the first word it could not send, or "" when all went out.
-inline std::string xtest_send(Display* display, const std::string& script)
-{
+inline std::string xtest_send(Display *display, const std::string &script) {
     std::istringstream words(script);
     std::string word, failed;
     while (words >> word) {
         bool press = word[0] == '+';
         std::string name = word.substr(1);
-        if (name.size() >= 2 && name[0] == 'b' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        if (name.size() >= 2 && name[0] == 'b' &&
+            std::isdigit(static_cast<unsigned char>(name[1]))) {
             XTestFakeButtonEvent(display, unsigned(std::stoi(name.substr(1))), press, CurrentTime);
             continue;
         }
