@@ -87,42 +87,77 @@ extern boolean o_extension_test(const char *name);
  * 0..37, samplers 38..48. The vector words are spelled as the table spells
  * them ("vint2"), so GLSL's ivec/bvec/dvec declarations are not recognised. */
 enum {
-    O_SHADER_BOOL, O_SHADER_VBOOL2, O_SHADER_VBOOL3, O_SHADER_VBOOL4,
-    O_SHADER_INT, O_SHADER_VINT2, O_SHADER_VINT3, O_SHADER_VINT4,
-    O_SHADER_UINT, O_SHADER_VUINT2, O_SHADER_VUINT3, O_SHADER_VUINT4,
-    O_SHADER_FLOAT, O_SHADER_VEC2, O_SHADER_VEC3, O_SHADER_VEC4,
-    O_SHADER_DOUBLE, O_SHADER_VDOUBLE2, O_SHADER_VDOUBLE3, O_SHADER_VDOUBLE4,
-    O_SHADER_MAT2, O_SHADER_MAT2X3, O_SHADER_MAT2X4, O_SHADER_MAT3X2,
-    O_SHADER_MAT3, O_SHADER_MAT3X4, O_SHADER_MAT4X2, O_SHADER_MAT4X3,
-    O_SHADER_MAT4, O_SHADER_DMAT2, O_SHADER_DMAT2X3, O_SHADER_DMAT2X4,
-    O_SHADER_DMAT3X2, O_SHADER_DMAT3, O_SHADER_DMAT3X4, O_SHADER_DMAT4X2,
-    O_SHADER_DMAT4X3, O_SHADER_DMAT4,
-    O_SHADER_SAMPLER1D, O_SHADER_SAMPLER2D, O_SHADER_SAMPLER3D,
-    O_SHADER_SAMPLERCUBE, O_SHADER_SAMPLER2DRECT, O_SHADER_SAMPLER1DARRAY,
-    O_SHADER_SAMPLER2DARRAY, O_SHADER_SAMPLERCUBEARRAY, O_SHADER_SAMPLERBUFFER,
-    O_SHADER_SAMPLER2DMS, O_SHADER_SAMPLER2DMSARRAY,
+    O_SHADER_BOOL,
+    O_SHADER_VBOOL2,
+    O_SHADER_VBOOL3,
+    O_SHADER_VBOOL4,
+    O_SHADER_INT,
+    O_SHADER_VINT2,
+    O_SHADER_VINT3,
+    O_SHADER_VINT4,
+    O_SHADER_UINT,
+    O_SHADER_VUINT2,
+    O_SHADER_VUINT3,
+    O_SHADER_VUINT4,
+    O_SHADER_FLOAT,
+    O_SHADER_VEC2,
+    O_SHADER_VEC3,
+    O_SHADER_VEC4,
+    O_SHADER_DOUBLE,
+    O_SHADER_VDOUBLE2,
+    O_SHADER_VDOUBLE3,
+    O_SHADER_VDOUBLE4,
+    O_SHADER_MAT2,
+    O_SHADER_MAT2X3,
+    O_SHADER_MAT2X4,
+    O_SHADER_MAT3X2,
+    O_SHADER_MAT3,
+    O_SHADER_MAT3X4,
+    O_SHADER_MAT4X2,
+    O_SHADER_MAT4X3,
+    O_SHADER_MAT4,
+    O_SHADER_DMAT2,
+    O_SHADER_DMAT2X3,
+    O_SHADER_DMAT2X4,
+    O_SHADER_DMAT3X2,
+    O_SHADER_DMAT3,
+    O_SHADER_DMAT3X4,
+    O_SHADER_DMAT4X2,
+    O_SHADER_DMAT4X3,
+    O_SHADER_DMAT4,
+    O_SHADER_SAMPLER1D,
+    O_SHADER_SAMPLER2D,
+    O_SHADER_SAMPLER3D,
+    O_SHADER_SAMPLERCUBE,
+    O_SHADER_SAMPLER2DRECT,
+    O_SHADER_SAMPLER1DARRAY,
+    O_SHADER_SAMPLER2DARRAY,
+    O_SHADER_SAMPLERCUBEARRAY,
+    O_SHADER_SAMPLERBUFFER,
+    O_SHADER_SAMPLER2DMS,
+    O_SHADER_SAMPLER2DMSARRAY,
     O_SHADER_TYPE_COUNT
 };
 
 #define O_SHADER_MAX_DECLARATIONS 256
 
 typedef struct {
-    char name[32];  /* declared identifier, cut to 31 characters */
-    uint type;      /* index into the type table */
-    int32_t value;  /* attribute: its index; uniform: GL location (-1 unknown);
+    char name[32]; /* declared identifier, cut to 31 characters */
+    uint type;     /* index into the type table */
+    int32_t value; /* attribute: its index; uniform: GL location (-1 unknown);
                        sampler: texture name assigned to the slot */
 } OShaderInput;
 
 typedef struct {
-    uint program;               /* GL program object */
-    char name[32];              /* name given at creation, cut to 31 characters */
-    OShaderInput *samplers;     /* sampler j is texture slot j */
+    uint program;           /* GL program object */
+    char name[32];          /* name given at creation, cut to 31 characters */
+    OShaderInput *samplers; /* sampler j is texture slot j */
     uint sampler_count;
-    OShaderInput *attributes;   /* attribute i is bound to index i */
+    OShaderInput *attributes; /* attribute i is bound to index i */
     uint attribute_count;
-    OShaderInput *uniforms;     /* non-sampler uniforms, in the order found */
+    OShaderInput *uniforms; /* non-sampler uniforms, in the order found */
     uint uniform_count;
-    int32_t normal_matrix;      /* locations of the built-in matrices, -1 when absent */
+    int32_t normal_matrix; /* locations of the built-in matrices, -1 when absent */
     int32_t model_view_matrix;
     int32_t projection_matrix;
     int32_t model_view_projection_matrix;
@@ -158,7 +193,7 @@ typedef struct {
                                               centre x, half-width, centre y, half-height */
     boolean mvp_valid;                     /* mvp == projection x top */
     float mvp[16];
-    uint depth;                            /* 0..7 */
+    uint depth; /* 0..7 */
 } OMatrix;
 
 /* Every operation taking a matrix treats null as the current matrix. */
@@ -181,8 +216,14 @@ extern void o_matrix_scale(OMatrix *matrix, float x, float y, float z);
 
 /* Attribute component types. */
 enum {
-    O_TYPE_BYTE, O_TYPE_UNSIGNED_BYTE, O_TYPE_SHORT, O_TYPE_UNSIGNED_SHORT,
-    O_TYPE_INT, O_TYPE_UNSIGNED_INT, O_TYPE_FLOAT, O_TYPE_DOUBLE,
+    O_TYPE_BYTE,
+    O_TYPE_UNSIGNED_BYTE,
+    O_TYPE_SHORT,
+    O_TYPE_UNSIGNED_SHORT,
+    O_TYPE_INT,
+    O_TYPE_UNSIGNED_INT,
+    O_TYPE_FLOAT,
+    O_TYPE_DOUBLE,
     O_TYPE_COUNT
 };
 
@@ -190,21 +231,21 @@ enum {
 
 typedef struct OArraySection OArraySection;
 struct OArraySection {
-    uint start;  /* first vertex */
-    uint count;  /* vertices */
+    uint start; /* first vertex */
+    uint count; /* vertices */
     OArraySection *previous;
     OArraySection *next;
 };
 
 typedef struct {
-    uint8_t *data;                 /* vertex_count x stride bytes, client memory */
-    OArraySection *first_section;  /* sections in order of start */
+    uint8_t *data;                /* vertex_count x stride bytes, client memory */
+    OArraySection *first_section; /* sections in order of start */
     OArraySection *last_section;
-    uint vertex_count;             /* capacity */
-    uint used;                     /* vertices reserved by sections */
-    uint stride;                   /* bytes per vertex */
-    uint types[O_ARRAY_MAX_ATTRIBUTES];  /* O_TYPE_* per attribute */
-    uint sizes[O_ARRAY_MAX_ATTRIBUTES];  /* components per attribute, 1..4 */
+    uint vertex_count;                  /* capacity */
+    uint used;                          /* vertices reserved by sections */
+    uint stride;                        /* bytes per vertex */
+    uint types[O_ARRAY_MAX_ATTRIBUTES]; /* O_TYPE_* per attribute */
+    uint sizes[O_ARRAY_MAX_ATTRIBUTES]; /* components per attribute, 1..4 */
     uint attribute_count;
 } OArrayPool;
 
@@ -242,10 +283,10 @@ extern OArrayPool *o_pool_unit_quad;
 extern OArrayPool *o_pool_sprite;
 
 /* Built-in shaders with their cached uniform locations. */
-extern OShader *o_shader_color_primitive;          /* flat colour */
+extern OShader *o_shader_color_primitive; /* flat colour */
 extern int32_t o_shader_color_primitive_color;
-extern OShader *o_shader_vertex_color_primitive;   /* per-vertex colour, used by the lines */
-extern OShader *o_shader_color_reflect_primitive;  /* reflective colour */
+extern OShader *o_shader_vertex_color_primitive;  /* per-vertex colour, used by the lines */
+extern OShader *o_shader_color_reflect_primitive; /* reflective colour */
 extern int32_t o_shader_color_reflect_primitive_color;
 extern int32_t o_shader_color_reflect_primitive_pos;
 extern int32_t o_shader_color_reflect_primitive_size;

@@ -67,9 +67,8 @@ OArraySection *o_array_section_allocate(OArrayPool *pool, uint count) {
         std::exit(0);
     }
     auto *section = static_cast<OArraySection *>(std::calloc(1, sizeof(OArraySection)));
-    section->start = pool->last_section != nullptr
-                         ? pool->last_section->start + pool->last_section->count
-                         : 0;
+    section->start =
+        pool->last_section != nullptr ? pool->last_section->start + pool->last_section->count : 0;
     section->count = count;
     section->previous = pool->last_section;
     if (pool->last_section != nullptr)
@@ -94,9 +93,9 @@ void o_array_load(OArrayPool *pool, OArraySection *section, const void *data, ui
 void o_array_bind(OArrayPool *pool) {
     size_t offset = 0;
     for (uint i = 0; i < pool->attribute_count; i++) {
-        o_gl.glVertexAttribPointerARB(i, static_cast<GLint>(pool->sizes[i]), gl_types[pool->types[i]],
-                                      GL_FALSE, static_cast<GLsizei>(pool->stride),
-                                      pool->data + offset);
+        o_gl.glVertexAttribPointerARB(i, static_cast<GLint>(pool->sizes[i]),
+                                      gl_types[pool->types[i]], GL_FALSE,
+                                      static_cast<GLsizei>(pool->stride), pool->data + offset);
         offset += attribute_bytes(pool->types[i], pool->sizes[i]);
         if (!array_enabled[i]) {
             o_gl.glEnableVertexAttribArrayARB(i);

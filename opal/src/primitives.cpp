@@ -53,7 +53,8 @@ const char *const reflect_vertex =
     "attribute vec4 vertex;attribute vec4 alpha;uniform vec4 color;uniform vec3 pos;uniform vec2 "
     "size;uniform vec2 pixel;uniform mat4 NormalMatrix;uniform mat4 ModelViewProjectionMatrix;"
     "varying vec4 col;varying vec3 normal;varying vec4 v;void main(){\tvec3 expand;\tvec3 vec;"
-    "\tcol = color * alpha;\tnormal = normalize((NormalMatrix * vec4(0.0, 0.0, -1.0, 0.0)).xyz);\tvec = pos "
+    "\tcol = color * alpha;\tnormal = normalize((NormalMatrix * vec4(0.0, 0.0, -1.0, "
+    "0.0)).xyz);\tvec = pos "
     "+ vec3(vertex.xy * size, 0.0);\texpand = vec3((ModelViewProjectionMatrix * vec4(vec, "
     "1.0)).zz * vertex.ba * pixel, 0);\tgl_Position = v = ModelViewProjectionMatrix * vec4(vec + "
     "expand, 1.0) + vec4(expand, 0);}";
@@ -168,7 +169,8 @@ void o_primitive_line_flush(void) {
     o_shader_set(o_shader_vertex_color_primitive);
     o_array_bind(o_pool_line);
     o_shader_matrices_update();
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(std::min(line_vertex_count, line_pool_vertices)));
+    glDrawArrays(GL_LINES, 0,
+                 static_cast<GLsizei>(std::min(line_vertex_count, line_pool_vertices)));
     counters.line_draws++;
     line_vertex_count = 0;
 }

@@ -40,25 +40,39 @@ ShaderRecord *record_of(OShader *shader) { return reinterpret_cast<ShaderRecord 
 
 int32_t &builtin_location(OShader *shader, int which) {
     switch (which) {
-        case NORMAL: return shader->normal_matrix;
-        case MODEL_VIEW: return shader->model_view_matrix;
-        case PROJECTION: return shader->projection_matrix;
-        default: return shader->model_view_projection_matrix;
+        case NORMAL:
+            return shader->normal_matrix;
+        case MODEL_VIEW:
+            return shader->model_view_matrix;
+        case PROJECTION:
+            return shader->projection_matrix;
+        default:
+            return shader->model_view_projection_matrix;
     }
 }
 
 GLenum sampler_target(uint type) {
     switch (type) {
-        case O_SHADER_SAMPLER1D: return GL_TEXTURE_1D;
-        case O_SHADER_SAMPLER2D: return GL_TEXTURE_2D;
-        case O_SHADER_SAMPLER3D: return GL_TEXTURE_3D;
-        case O_SHADER_SAMPLERCUBE: return GL_TEXTURE_CUBE_MAP;
-        case O_SHADER_SAMPLER2DRECT: return GL_TEXTURE_RECTANGLE_ARB;
-        case O_SHADER_SAMPLERCUBEARRAY: return GL_TEXTURE_CUBE_MAP_ARRAY;
-        case O_SHADER_SAMPLERBUFFER: return GL_TEXTURE_BUFFER;
-        case O_SHADER_SAMPLER2DMS: return GL_TEXTURE_2D_MULTISAMPLE;
-        case O_SHADER_SAMPLER2DMSARRAY: return GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
-        default: return 0;  // the array samplers have no target here
+        case O_SHADER_SAMPLER1D:
+            return GL_TEXTURE_1D;
+        case O_SHADER_SAMPLER2D:
+            return GL_TEXTURE_2D;
+        case O_SHADER_SAMPLER3D:
+            return GL_TEXTURE_3D;
+        case O_SHADER_SAMPLERCUBE:
+            return GL_TEXTURE_CUBE_MAP;
+        case O_SHADER_SAMPLER2DRECT:
+            return GL_TEXTURE_RECTANGLE_ARB;
+        case O_SHADER_SAMPLERCUBEARRAY:
+            return GL_TEXTURE_CUBE_MAP_ARRAY;
+        case O_SHADER_SAMPLERBUFFER:
+            return GL_TEXTURE_BUFFER;
+        case O_SHADER_SAMPLER2DMS:
+            return GL_TEXTURE_2D_MULTISAMPLE;
+        case O_SHADER_SAMPLER2DMSARRAY:
+            return GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
+        default:
+            return 0;  // the array samplers have no target here
     }
 }
 

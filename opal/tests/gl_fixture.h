@@ -24,14 +24,14 @@ struct Rgba {
 
 // Back buffer after glFinish, bottom row first.
 class Pixels {
-  public:
+public:
     Pixels();
     Rgba at(int x, int y) const { return data_[static_cast<size_t>(y) * view_width + x]; }
     // Pixels in the rectangle whose colour is close to (r, g, b) in 0..255.
     int count(int x0, int y0, int x1, int y1, int r, int g, int b) const;
     int count_lit(int x0, int y0, int x1, int y1) const;  // anything not black
 
-  private:
+private:
     std::vector<Rgba> data_;
 };
 
@@ -48,7 +48,7 @@ inline int column_of(float x) { return static_cast<int>(400 + 200 * x); }
 inline int row_of(float y) { return static_cast<int>(300 + 200 * y); }
 
 class GlTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         gl_start();
         previous_ = o_matrix_get();
@@ -60,7 +60,7 @@ class GlTest : public testing::Test {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-  private:
+private:
     OMatrix *previous_ = nullptr;
 };
 

@@ -48,9 +48,12 @@ TEST_F(InitGl, EveryBuiltInShaderCompilesAndLinksQuietly) {
         "OPAL: Shader Debug: texture",         "OPAL: Shader Debug: sprite primitive"};
     EXPECT_EQ(opal_lines, expected);
 
-    const OShader *shaders[] = {o_shader_color_primitive, o_shader_vertex_color_primitive,
-                                o_shader_color_reflect_primitive, o_shader_image_primitive,
-                                o_shader_texture, o_shader_sprite_primitive};
+    const OShader *shaders[] = {o_shader_color_primitive,
+                                o_shader_vertex_color_primitive,
+                                o_shader_color_reflect_primitive,
+                                o_shader_image_primitive,
+                                o_shader_texture,
+                                o_shader_sprite_primitive};
     for (const OShader *s : shaders) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(link_status(s), 1) << s->name;

@@ -29,7 +29,8 @@ TEST(MatrixFrustum, ValuesOfAnOffCentreFrustum) {
     EXPECT_FLOAT_EQ(m.unproject[1], 1.0f);
     EXPECT_FLOAT_EQ(m.unproject[2], 0.0f);
     EXPECT_FLOAT_EQ(m.unproject[3], 0.5f);
-    const float expected[16] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, -101.0f / 99, -1, 0, 0, -200.0f / 99, 0};
+    const float expected[16] = {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, -101.0f / 99, -1, 0, 0, -200.0f / 99,
+                                0};
     for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(m.projection[i], expected[i]) << "element " << i;
     EXPECT_FALSE(m.mvp_valid);
 

@@ -28,8 +28,8 @@ class PoolStride : public testing::TestWithParam<StrideCase> {};
 
 TEST_P(PoolStride, AttributesStartOnFourByteBoundaries) {
     const StrideCase &c = GetParam();
-    OArrayPool *pool = keep(o_array_allocate(3, c.types.data(), c.sizes.data(),
-                                             static_cast<uint>(c.types.size())));
+    OArrayPool *pool = keep(
+        o_array_allocate(3, c.types.data(), c.sizes.data(), static_cast<uint>(c.types.size())));
     EXPECT_EQ(pool->stride, c.stride);
     EXPECT_EQ(pool->vertex_count, 3u);
     EXPECT_EQ(pool->used, 0u);
@@ -46,8 +46,7 @@ TEST_P(PoolStride, AttributesStartOnFourByteBoundaries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PoolStride,
-    testing::Values(StrideCase{{O_TYPE_FLOAT}, {2}, 8},
-                    StrideCase{{O_TYPE_UNSIGNED_BYTE}, {3}, 4},
+    testing::Values(StrideCase{{O_TYPE_FLOAT}, {2}, 8}, StrideCase{{O_TYPE_UNSIGNED_BYTE}, {3}, 4},
                     StrideCase{{O_TYPE_FLOAT, O_TYPE_FLOAT}, {3, 4}, 28},
                     StrideCase{{O_TYPE_FLOAT, O_TYPE_FLOAT, O_TYPE_FLOAT}, {3, 4, 4}, 44},
                     StrideCase{{O_TYPE_BYTE, O_TYPE_FLOAT}, {1, 3}, 16},
@@ -98,12 +97,13 @@ TEST_P(PoolSectionDeathTest, ReservingPastCapacityIsFatal) {
         testing::ExitedWithCode(0), c.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Overflows, PoolSectionDeathTest,
-                         testing::Values(OverflowCase{6, 6, 1, "there is no space no matter 6 1 6\n"},
-                                         OverflowCase{6, 4, 3, "there is no space no matter 4 3 6\n"},
-                                         // a request so large that used + count wraps
-                                         OverflowCase{6, 2, 0xFFFFFFFFu,
-                                                      "there is no space no matter 2 4294967295 6\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Overflows, PoolSectionDeathTest,
+    testing::Values(OverflowCase{6, 6, 1, "there is no space no matter 6 1 6\n"},
+                    OverflowCase{6, 4, 3, "there is no space no matter 4 3 6\n"},
+                    // a request so large that used + count wraps
+                    OverflowCase{6, 2, 0xFFFFFFFFu,
+                                 "there is no space no matter 2 4294967295 6\n"}));
 
 std::vector<float> counting(uint n, float base) {
     std::vector<float> v(n);
@@ -153,10 +153,12 @@ void APIENTRY record_pointer(GLuint index, GLint size, GLenum type, GLboolean no
     gl_calls.push_back(text);
 }
 void APIENTRY record_enable(GLuint index) { gl_calls.push_back("enable " + std::to_string(index)); }
-void APIENTRY record_disable(GLuint index) { gl_calls.push_back("disable " + std::to_string(index)); }
+void APIENTRY record_disable(GLuint index) {
+    gl_calls.push_back("disable " + std::to_string(index));
+}
 
 class PoolBind : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         saved = o_gl;
         o_gl.glVertexAttribPointerARB = record_pointer;
@@ -182,23 +184,26 @@ TEST_F(PoolBind, ArraysAreEnabledAndDisabledOnlyOnChange) {
     OArrayPool *one = float_pool(4);
 
     o_array_bind(three);
-    const std::vector<std::string> first = {
-        pointer(0, 3, GL_FLOAT, 20, three->data), "enable 0",
-        pointer(1, 3, GL_UNSIGNED_BYTE, 20, three->data + 12), "enable 1",
-        pointer(2, 2, GL_SHORT, 20, three->data + 16), "enable 2"};
+    const std::vector<std::string> first = {pointer(0, 3, GL_FLOAT, 20, three->data),
+                                            "enable 0",
+                                            pointer(1, 3, GL_UNSIGNED_BYTE, 20, three->data + 12),
+                                            "enable 1",
+                                            pointer(2, 2, GL_SHORT, 20, three->data + 16),
+                                            "enable 2"};
     EXPECT_EQ(gl_calls, first);
     EXPECT_EQ(o_array_bound_get(), three);
 
     gl_calls.clear();
     o_array_bind(three);
-    EXPECT_EQ(gl_calls, (std::vector<std::string>{pointer(0, 3, GL_FLOAT, 20, three->data),
-                                                  pointer(1, 3, GL_UNSIGNED_BYTE, 20, three->data + 12),
-                                                  pointer(2, 2, GL_SHORT, 20, three->data + 16)}));
+    EXPECT_EQ(gl_calls,
+              (std::vector<std::string>{pointer(0, 3, GL_FLOAT, 20, three->data),
+                                        pointer(1, 3, GL_UNSIGNED_BYTE, 20, three->data + 12),
+                                        pointer(2, 2, GL_SHORT, 20, three->data + 16)}));
 
     gl_calls.clear();
     o_array_bind(one);
-    EXPECT_EQ(gl_calls, (std::vector<std::string>{pointer(0, 1, GL_FLOAT, 4, one->data), "disable 1",
-                                                  "disable 2"}));
+    EXPECT_EQ(gl_calls, (std::vector<std::string>{pointer(0, 1, GL_FLOAT, 4, one->data),
+                                                  "disable 1", "disable 2"}));
     EXPECT_EQ(o_array_bound_get(), one);
 
     gl_calls.clear();

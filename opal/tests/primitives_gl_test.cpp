@@ -8,7 +8,7 @@ using opal_test::Pixels;
 using opal_test::row_of;
 
 class LinesGl : public GlTest {
-  protected:
+protected:
     void SetUp() override {
         GlTest::SetUp();
         opal_test::flat_view(&view);
@@ -38,9 +38,9 @@ TEST_F(LinesGl, FlushedLineAppearsInItsColourWhereTheMatrixPutsIt) {
     const Pixels p;
     EXPECT_GT(at_column(p, 0.5f, 255, 0, 0), 300);  // about 360 rows high
     EXPECT_EQ(at_column(p, 0.0f, 255, 0, 0), 0);
-    EXPECT_GT(p.count(column_of(-0.9f), row_of(-0.5f) - 2, column_of(0.9f), row_of(-0.5f) + 2, 0,
-                      255, 0),
-              300);
+    EXPECT_GT(
+        p.count(column_of(-0.9f), row_of(-0.5f) - 2, column_of(0.9f), row_of(-0.5f) + 2, 0, 255, 0),
+        300);
     EXPECT_EQ(p.count_lit(column_of(1.2f), 0, 799, 599), 0);
 }
 

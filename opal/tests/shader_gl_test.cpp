@@ -25,7 +25,7 @@ OShader *create_quietly(const char *vertex, const char *fragment, const char *na
 }
 
 class ShaderGl : public GlTest {
-  protected:
+protected:
     void SetUp() override {
         GlTest::SetUp();
         opal_test::flat_view(&view);
@@ -173,8 +173,9 @@ TEST_F(ShaderGl, BuiltInMatricesAreUploaded) {
 }
 
 TEST_F(ShaderGl, ShaderWithoutBuiltInMatricesUploadsNothing) {
-    OShader *s = create_quietly("attribute vec3 vertex;void main(){gl_Position = vec4(vertex, 1.0);}",
-                                "void main(){gl_FragColor = vec4(1.0);}", "plain");
+    OShader *s =
+        create_quietly("attribute vec3 vertex;void main(){gl_Position = vec4(vertex, 1.0);}",
+                       "void main(){gl_FragColor = vec4(1.0);}", "plain");
     o_shader_set(s);
     const opal::Counters before = opal::counters;
     o_shader_matrices_update();
@@ -220,9 +221,10 @@ TEST_F(ShaderGl, SwitchingMatricesAndShadersNeverLeavesAStaleUpload) {
     // current shader; an upload made then must not count for the current one.
     o_matrix_set(&view);
     ASSERT_TRUE(shows_at(0, 0));
-    create_quietly("attribute vec3 vertex;uniform mat4 ModelViewProjectionMatrix;void main(){"
-                   "gl_Position = ModelViewProjectionMatrix * vec4(vertex, 1.0);}",
-                   "void main(){gl_FragColor = vec4(1.0);}", "made while drawing");
+    create_quietly(
+        "attribute vec3 vertex;uniform mat4 ModelViewProjectionMatrix;void main(){"
+        "gl_Position = ModelViewProjectionMatrix * vec4(vertex, 1.0);}",
+        "void main(){gl_FragColor = vec4(1.0);}", "made while drawing");
     o_matrix_set(&moved);
     o_shader_matrices_update();  // reaches the new program, as GL has it in use
     EXPECT_TRUE(shows_at(0, 1));
@@ -233,8 +235,7 @@ TEST_F(ShaderGl, SwitchingMatricesAndShadersNeverLeavesAStaleUpload) {
     ASSERT_TRUE(shows_at(0, 0));
     create_quietly("void main(){gl_Position = undeclared_thing;}",
                    "void main(){gl_FragColor = vec4(1.0);}", "fails while drawing");
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     o_matrix_set(&moved);
     o_shader_matrices_update();
     o_matrix_set(&view);
@@ -279,8 +280,7 @@ TEST_F(ShaderGl, BrokenShaderIsReturnedLoggedAndHarmless) {
     o_shader_set(s);
     o_shader_matrices_update();
     glDrawArrays(GL_LINES, 0, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
     EXPECT_TRUE(shows_at(0.5f, 0.5f));
 }
 

@@ -7,8 +7,8 @@
 
 namespace {
 
-using opal::ShaderDeclarations;
 using opal::shader_declarations_scan;
+using opal::ShaderDeclarations;
 
 struct ScanCase {
     const char *label;
@@ -44,24 +44,25 @@ TEST_P(ShaderScan, FindsDeclarationsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShaderScan,
-    testing::Values(
-        ScanCase{"attributes_in_declaration_order",
-                 "attribute vec3 vertex;attribute vec4 color;void main(){}", "",
-                 "vertex:vec3 color:vec4", "", ""},
-        ScanCase{"whole_word_type_match", "uniform mat2x3 skew;uniform mat2 plain;", "", "",
-                 "skew:mat2x3 plain:mat2", ""},
-        ScanCase{"identifier_cut_at_31",
-                 "uniform float abcdefghijklmnopqrstuvwxyz0123456789ABCD;", "", "",
-                 "abcdefghijklmnopqrstuvwxyz01234:float", ""},
-        ScanCase{"vertex_uniforms_then_fragment_and_duplicates_kept",
-                 "uniform vec4 color;uniform sampler2D a;", "uniform sampler2D b;uniform vec4 color;",
-                 "", "color:vec4 color:vec4", "a:sampler2D b:sampler2D"},
-        ScanCase{"attributes_only_from_vertex_and_only_attribute_types",
-                 "attribute mat4 m;attribute float f;", "attribute vec2 ignored;", "f:float", "", ""},
-        ScanCase{"tabs_and_newlines_separate_and_glsl_vectors_are_not_words",
-                 "uniform\tvec3\n\tpos ;uniform ivec2 n;uniform\n\nsamplerCube\tsky;", "", "",
-                 "pos:vec3", "sky:samplerCube"},
-        ScanCase{"keyword_at_end_of_text", "uniform", "uniform vec4", "", "", ""}),
+    testing::Values(ScanCase{"attributes_in_declaration_order",
+                             "attribute vec3 vertex;attribute vec4 color;void main(){}", "",
+                             "vertex:vec3 color:vec4", "", ""},
+                    ScanCase{"whole_word_type_match", "uniform mat2x3 skew;uniform mat2 plain;", "",
+                             "", "skew:mat2x3 plain:mat2", ""},
+                    ScanCase{"identifier_cut_at_31",
+                             "uniform float abcdefghijklmnopqrstuvwxyz0123456789ABCD;", "", "",
+                             "abcdefghijklmnopqrstuvwxyz01234:float", ""},
+                    ScanCase{"vertex_uniforms_then_fragment_and_duplicates_kept",
+                             "uniform vec4 color;uniform sampler2D a;",
+                             "uniform sampler2D b;uniform vec4 color;", "", "color:vec4 color:vec4",
+                             "a:sampler2D b:sampler2D"},
+                    ScanCase{"attributes_only_from_vertex_and_only_attribute_types",
+                             "attribute mat4 m;attribute float f;", "attribute vec2 ignored;",
+                             "f:float", "", ""},
+                    ScanCase{"tabs_and_newlines_separate_and_glsl_vectors_are_not_words",
+                             "uniform\tvec3\n\tpos ;uniform ivec2 n;uniform\n\nsamplerCube\tsky;",
+                             "", "", "pos:vec3", "sky:samplerCube"},
+                    ScanCase{"keyword_at_end_of_text", "uniform", "uniform vec4", "", "", ""}),
     [](const testing::TestParamInfo<ScanCase> &info) { return std::string(info.param.label); });
 
 TEST(ShaderScanLimit, RefusesDeclarationsBeyond256WithMessage) {
@@ -77,7 +78,8 @@ TEST(ShaderScanLimit, RefusesDeclarationsBeyond256WithMessage) {
     EXPECT_EQ(d.uniform_count, 56u);
     EXPECT_STREQ(d.uniforms[55].name, "u55");
     EXPECT_TRUE(d.overflowed);
-    EXPECT_EQ(out, "OPAL Error: shader crowded declares more than 256 inputs; the rest are ignored.\n");
+    EXPECT_EQ(out,
+              "OPAL Error: shader crowded declares more than 256 inputs; the rest are ignored.\n");
 }
 
 TEST(ShaderScanLimit, ExactlyTheLimitIsAccepted) {
