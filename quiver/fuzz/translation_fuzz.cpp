@@ -56,7 +56,9 @@ std::string file_of(const uint8_t *data, size_t size, std::vector<std::string> *
 const char *checked_translate(const std::string &text) {
     const char *found = quiver_translate(text.c_str());
     if (found == nullptr) abort();
-    if (found != text.c_str() && (std::strlen(found) > kTextMax || std::strchr(found, '$') != nullptr)) abort();
+    if (found != text.c_str() &&
+        (std::strlen(found) > kTextMax || std::strchr(found, '$') != nullptr))
+        abort();
     return found;
 }
 

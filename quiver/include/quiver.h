@@ -23,11 +23,11 @@ extern "C" {
  * x from -1 to +1 across the view, y on the same scale, positive upwards. */
 
 typedef enum {
-    QUIVER_ELEMENT_POINT = 0,     /* geometry: P (x, y, depth) */
-    QUIVER_ELEMENT_LINE = 1,      /* P, Q */
-    QUIVER_ELEMENT_TRIANGLE = 2,  /* P, Q, R, then the centre in the fourth slot */
-    QUIVER_ELEMENT_QUAD = 3,      /* P, Q, R, S, then the centre in the fifth slot */
-    QUIVER_ELEMENT_SURFACE = 4    /* the 16 floats of a model-view matrix */
+    QUIVER_ELEMENT_POINT = 0,    /* geometry: P (x, y, depth) */
+    QUIVER_ELEMENT_LINE = 1,     /* P, Q */
+    QUIVER_ELEMENT_TRIANGLE = 2, /* P, Q, R, then the centre in the fourth slot */
+    QUIVER_ELEMENT_QUAD = 3,     /* P, Q, R, S, then the centre in the fifth slot */
+    QUIVER_ELEMENT_SURFACE = 4   /* the 16 floats of a model-view matrix */
 } QElementKind;
 
 typedef struct {
@@ -46,7 +46,7 @@ typedef struct {
     uint part;
 } QUserFocus;
 
-#define QUIVER_ELEMENT_USERS 256   /* user focus records */
+#define QUIVER_ELEMENT_USERS 256    /* user focus records */
 #define QUIVER_ELEMENT_POINTERS 256 /* pointer results */
 
 /* One-time set-up (later calls do nothing). Call before the first frame. */
@@ -112,8 +112,8 @@ const QElement *quiver_element_list_get(uint *count);
  * 1252, 160-254 Latin-1); 0-32 and 255 have none and only advance. Spacing
  * between two characters is kerned from four-band edge profiles. */
 
-#define QUIVER_T_SIZE 0.007f  /* default text size: scene units per glyph unit */
-#define QUIVER_T_SPACE 0.2f   /* default extra spacing between characters, glyph units */
+#define QUIVER_T_SIZE 0.007f /* default text size: scene units per glyph unit */
+#define QUIVER_T_SPACE 0.2f  /* default extra spacing between characters, glyph units */
 
 /* Fills the glyph index-list table; later calls do nothing. */
 void quiver_font_tables_init(void);

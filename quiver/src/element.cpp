@@ -38,7 +38,8 @@ QElement *element_slot(const HInputState *input) {
         g.frame_number = input->frame_number;
     }
     if (g.count == g.capacity) {
-        auto *grown = static_cast<QElement *>(std::realloc(g.list, (g.capacity + kGrowStep) * sizeof(QElement)));
+        auto *grown = static_cast<QElement *>(
+            std::realloc(g.list, (g.capacity + kGrowStep) * sizeof(QElement)));
         if (grown == nullptr) return nullptr;
         g.list = grown;
         g.capacity += kGrowStep;
@@ -48,18 +49,18 @@ QElement *element_slot(const HInputState *input) {
 
 void representative_point(uint kind, const float *geometry, float *out) {
     switch (kind) {
-    case QUIVER_ELEMENT_LINE:
-        for (int i = 0; i < 3; i++) out[i] = (geometry[i] + geometry[3 + i]) * 0.5f;
-        break;
-    case QUIVER_ELEMENT_TRIANGLE:
-        std::memcpy(out, geometry + 9, 3 * sizeof(float));
-        break;
-    case QUIVER_ELEMENT_QUAD:
-        std::memcpy(out, geometry + 12, 3 * sizeof(float));
-        break;
-    default:
-        std::memcpy(out, geometry, 3 * sizeof(float));
-        break;
+        case QUIVER_ELEMENT_LINE:
+            for (int i = 0; i < 3; i++) out[i] = (geometry[i] + geometry[3 + i]) * 0.5f;
+            break;
+        case QUIVER_ELEMENT_TRIANGLE:
+            std::memcpy(out, geometry + 9, 3 * sizeof(float));
+            break;
+        case QUIVER_ELEMENT_QUAD:
+            std::memcpy(out, geometry + 12, 3 * sizeof(float));
+            break;
+        default:
+            std::memcpy(out, geometry, 3 * sizeof(float));
+            break;
     }
 }
 
@@ -69,9 +70,11 @@ void element_commit(const HInputState *input, QElement *e, uint kind, void *id, 
     e->kind = kind;
     e->id = id;
     e->part = part;
-    uint users = input->user_count < QUIVER_ELEMENT_USERS ? input->user_count : QUIVER_ELEMENT_USERS;
+    uint users =
+        input->user_count < QUIVER_ELEMENT_USERS ? input->user_count : QUIVER_ELEMENT_USERS;
     for (uint u = 0; u < users; u++)
-        if (g.focus[u].id == id && g.focus[u].part == part) representative_point(kind, e->geometry, g.focus[u].pos);
+        if (g.focus[u].id == id && g.focus[u].part == part)
+            representative_point(kind, e->geometry, g.focus[u].pos);
     g.count++;
 }
 
@@ -95,7 +98,8 @@ extern "C" void quiver_element_project(const float *pos, float *out) {
     out[2] = vz;
 }
 
-extern "C" void quiver_element_add_point(HInputState *input, void *id, uint part, const float *pos) {
+extern "C" void quiver_element_add_point(HInputState *input, void *id, uint part,
+                                         const float *pos) {
     if (id == nullptr) return;
     QElement *e = element_slot(input);
     if (e == nullptr) return;
@@ -103,7 +107,8 @@ extern "C" void quiver_element_add_point(HInputState *input, void *id, uint part
     element_commit(input, e, QUIVER_ELEMENT_POINT, id, part);
 }
 
-extern "C" void quiver_element_add_line(HInputState *input, void *id, uint part, const float *a, const float *b) {
+extern "C" void quiver_element_add_line(HInputState *input, void *id, uint part, const float *a,
+                                        const float *b) {
     if (id == nullptr) return;
     QElement *e = element_slot(input);
     if (e == nullptr) return;
@@ -112,8 +117,8 @@ extern "C" void quiver_element_add_line(HInputState *input, void *id, uint part,
     element_commit(input, e, QUIVER_ELEMENT_LINE, id, part);
 }
 
-extern "C" void quiver_element_add_quad(HInputState *input, void *id, const float *a, const float *b, const float *c,
-                                        const float *d) {
+extern "C" void quiver_element_add_quad(HInputState *input, void *id, const float *a,
+                                        const float *b, const float *c, const float *d) {
     if (id == nullptr) return;
     float corners[12];
     quiver_element_project(a, corners);
@@ -124,7 +129,8 @@ extern "C" void quiver_element_add_quad(HInputState *input, void *id, const floa
     // takes a removed point's slot, and that slot is examined again.
     for (uint i = 0; i < g.count;) {
         const QElement &e = g.list[i];
-        if (e.kind == QUIVER_ELEMENT_POINT && q_quad_contains(corners, e.geometry[0], e.geometry[1])) {
+        if (e.kind == QUIVER_ELEMENT_POINT &&
+            q_quad_contains(corners, e.geometry[0], e.geometry[1])) {
             g.list[i] = g.list[--g.count];
         } else {
             i++;
@@ -157,7 +163,8 @@ extern "C" void quiver_element_resolve(HInputState *input) {
     // The list belongs to the latest draw pass only if that pass registered
     // something; after a draw pass that registered nothing it is stale.
     if (input->frame_number - g.frame_number >= 2) g.count = 0;
-    uint pointers = input->pointer_count < QUIVER_ELEMENT_POINTERS ? input->pointer_count : QUIVER_ELEMENT_POINTERS;
+    uint pointers = input->pointer_count < QUIVER_ELEMENT_POINTERS ? input->pointer_count
+                                                                   : QUIVER_ELEMENT_POINTERS;
     int hits[QUIVER_ELEMENT_POINTERS];
     q_element_nearest(g.list, g.count, input->pointers, pointers, hits);
     for (uint i = 0; i < QUIVER_ELEMENT_POINTERS; i++) {
@@ -191,7 +198,9 @@ extern "C" boolean quiver_element_surface_project(void *id, float x, float y, fl
     }
     float scale = q_fast_inverse_sqrt(x * x + y * y + 1);
     for (float &c : dir) c *= scale;
-    auto dot = [](const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    auto dot = [](const float *a, const float *b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
     float along = dot(o, n) / dot(dir, n);
     float h[3];
     for (int i = 0; i < 3; i++) h[i] = dir[i] * along - o[i];
@@ -200,7 +209,8 @@ extern "C" boolean quiver_element_surface_project(void *id, float x, float y, fl
     return TRUE;
 }
 
-extern "C" void quiver_element_user_focus_set(uint user, void *id, uint part, uint kind, const float *geometry) {
+extern "C" void quiver_element_user_focus_set(uint user, void *id, uint part, uint kind,
+                                              const float *geometry) {
     if (user >= QUIVER_ELEMENT_USERS) return;
     representative_point(kind, geometry, g.focus[user].pos);
     g.focus[user].id = id;
@@ -211,13 +221,9 @@ extern "C" QUserFocus *quiver_element_user_focus_get(uint user) {
     return user < QUIVER_ELEMENT_USERS ? &g.focus[user] : nullptr;
 }
 
-extern "C" void *quiver_element_forced_id_get(void) {
-    return g.forced_id;
-}
+extern "C" void *quiver_element_forced_id_get(void) { return g.forced_id; }
 
-extern "C" boolean quiver_element_forced_get(void) {
-    return g.forced;
-}
+extern "C" boolean quiver_element_forced_get(void) { return g.forced; }
 
 extern "C" const QElement *quiver_element_list_get(uint *count) {
     if (count != nullptr) *count = g.count;

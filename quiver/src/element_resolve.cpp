@@ -25,9 +25,9 @@ struct Lanes {
     float best[QUIVER_ELEMENT_POINTERS];  // -1 once the lane has stopped
     int hit[QUIVER_ELEMENT_POINTERS];
     uint8_t pointer[QUIVER_ELEMENT_POINTERS];  // pointer index of each lane
-    uint live;     // lanes [0, live) are sorted by px and searching at the start
-    uint total;    // lanes holding a pointer
-    uint stopped;  // lanes of [0, live) that met a polygon
+    uint live;             // lanes [0, live) are sorted by px and searching at the start
+    uint total;            // lanes holding a pointer
+    uint stopped;          // lanes of [0, live) that met a polygon
     float x0, x1, y0, y1;  // bounds of the live lanes, widened by the reach
 };
 
@@ -36,10 +36,13 @@ void lanes_setup(Lanes &l, const HPointer *pointers, uint count) {
     uint live = 0, dead = count;
     for (uint i = 0; i < count; i++) {
         // A pointer at NaN is over nothing: no distance or sign test passes.
-        if (std::isnan(pointers[i].pointer_x) || std::isnan(pointers[i].pointer_y)) order[--dead] = i;
-        else order[live++] = i;
+        if (std::isnan(pointers[i].pointer_x) || std::isnan(pointers[i].pointer_y))
+            order[--dead] = i;
+        else
+            order[live++] = i;
     }
-    std::sort(order, order + live, [&](uint a, uint b) { return pointers[a].pointer_x < pointers[b].pointer_x; });
+    std::sort(order, order + live,
+              [&](uint a, uint b) { return pointers[a].pointer_x < pointers[b].pointer_x; });
     l.live = live;
     l.total = count;
     l.stopped = 0;
@@ -67,7 +70,9 @@ bool near_lanes(const Lanes &l, float x0, float x1, float y0, float y1) {
 }
 
 // The first lane whose x is at least x0; the lanes in reach follow it.
-uint first_lane(const Lanes &l, float x0) { return uint(std::lower_bound(l.px, l.px + l.live, x0) - l.px); }
+uint first_lane(const Lanes &l, float x0) {
+    return uint(std::lower_bound(l.px, l.px + l.live, x0) - l.px);
+}
 
 void take_if_nearer(Lanes &l, uint k, float d, int element) {
     if (d < l.best[k]) {
@@ -94,7 +99,8 @@ void test_line(Lanes &l, const float *g, int element) {
     float x1 = std::fmax(g[0], g[3]) + kMargin;
     float y0 = std::fmin(g[1], g[4]) - kMargin, y1 = std::fmax(g[1], g[4]) + kMargin;
     if (!near_lanes(l, std::fmin(g[0], g[3]), std::fmax(g[0], g[3]), y0, y1)) return;
-    for (uint k = first_lane(l, std::fmin(g[0], g[3]) - kMargin); k < l.live && l.px[k] <= x1; k++) {
+    for (uint k = first_lane(l, std::fmin(g[0], g[3]) - kMargin); k < l.live && l.px[k] <= x1;
+         k++) {
         if (l.py[k] < y0 || l.py[k] > y1) continue;
         float t = ((l.px[k] - ax) * dx + (l.py[k] - ay) * dy) * inverse;
         t = t < 0 ? 0 : (t > 1 ? 1 : t);
@@ -125,7 +131,8 @@ struct QuadContains {
 // Inside a polygon a lane stops: it keeps what it found, else the polygon.
 // Lanes [first, live) up to x = x1 are tested.
 template <typename Contains>
-void test_polygon(Lanes &l, const float *g, int element, Contains contains, uint first = 0, float x1 = INFINITY) {
+void test_polygon(Lanes &l, const float *g, int element, Contains contains, uint first = 0,
+                  float x1 = INFINITY) {
     for (uint k = first; k < l.live && l.px[k] <= x1; k++) {
         if (l.best[k] < 0 || !contains(g, l.px[k], l.py[k])) continue;
         if (l.hit[k] < 0) l.hit[k] = element;
@@ -176,7 +183,8 @@ void test_quad(Lanes &l, const float *g, int element) {
 
 bool q_quad_contains(const float *g, float px, float py) { return QuadContains()(g, px, py); }
 
-void q_element_nearest(const QElement *list, uint count, const HPointer *pointers, uint pointer_count, int *hits) {
+void q_element_nearest(const QElement *list, uint count, const HPointer *pointers,
+                       uint pointer_count, int *hits) {
     for (uint i = 0; i < pointer_count; i++) hits[i] = -1;
     if (pointer_count == 0 || count == 0) return;
     Lanes l;
@@ -184,20 +192,20 @@ void q_element_nearest(const QElement *list, uint count, const HPointer *pointer
     for (uint i = count; i-- > 0 && l.stopped < l.live;) {
         const QElement &e = list[i];
         switch (e.kind) {
-        case QUIVER_ELEMENT_POINT:
-            test_point(l, e.geometry, int(i));
-            break;
-        case QUIVER_ELEMENT_LINE:
-            test_line(l, e.geometry, int(i));
-            break;
-        case QUIVER_ELEMENT_TRIANGLE:
-            test_polygon(l, e.geometry, int(i), TriangleContains());
-            break;
-        case QUIVER_ELEMENT_QUAD:
-            test_quad(l, e.geometry, int(i));
-            break;
-        default:  // surfaces and unknown kinds are not under any pointer
-            break;
+            case QUIVER_ELEMENT_POINT:
+                test_point(l, e.geometry, int(i));
+                break;
+            case QUIVER_ELEMENT_LINE:
+                test_line(l, e.geometry, int(i));
+                break;
+            case QUIVER_ELEMENT_TRIANGLE:
+                test_polygon(l, e.geometry, int(i), TriangleContains());
+                break;
+            case QUIVER_ELEMENT_QUAD:
+                test_quad(l, e.geometry, int(i));
+                break;
+            default:  // surfaces and unknown kinds are not under any pointer
+                break;
         }
     }
     for (uint k = 0; k < l.total; k++) hits[l.pointer[k]] = l.hit[k];

@@ -16,15 +16,15 @@ extern "C" void quiver_font_tables_init(void) {
     uint offset = 0;
     for (uint code = 0; code < 256; code++) {
         uint count = quiver_font_index_counts[code];
-        g_index_lists[code] = count != 0 && offset + count <= quiver_font_index_total ? quiver_font_indices + offset : nullptr;
+        g_index_lists[code] = count != 0 && offset + count <= quiver_font_index_total
+                                  ? quiver_font_indices + offset
+                                  : nullptr;
         offset += count;
     }
     g_tables_ready = true;
 }
 
-const uint *q_font_index_list(uint8_t code) {
-    return g_index_lists[code];
-}
+const uint *q_font_index_list(uint8_t code) { return g_index_lists[code]; }
 
 extern "C" float quiver_text_pair_advance(uint8_t a, uint8_t b) {
     const float *right = &quiver_font_profiles[a * 8 + 4];
@@ -39,7 +39,8 @@ extern "C" float quiver_text_line_length(float size, float spacing, const char *
     if (text == nullptr) return 0;
     const uint8_t *t = reinterpret_cast<const uint8_t *>(text);
     float width = 0;
-    for (uint i = 0; i < length && t[i] != 0; i++) width += quiver_text_pair_advance(t[i], t[i + 1]) + spacing;
+    for (uint i = 0; i < length && t[i] != 0; i++)
+        width += quiver_text_pair_advance(t[i], t[i + 1]) + spacing;
     return width * size;
 }
 

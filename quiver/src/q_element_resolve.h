@@ -13,7 +13,8 @@ bool q_quad_contains(const float *corners, float x, float y);
 
 // For each of the first pointer_count pointers, the index of the element
 // under it (newest first, polygons stop the walk), or -1.
-void q_element_nearest(const QElement *list, uint count, const HPointer *pointers, uint pointer_count, int *hits);
+void q_element_nearest(const QElement *list, uint count, const HPointer *pointers,
+                       uint pointer_count, int *hits);
 
 // 1/sqrt(s) by the bit trick, refined twice.
 float q_fast_inverse_sqrt(float s);

@@ -75,8 +75,9 @@ extern "C" void quiver_text_init(void) {
     g.color_location = o_shader_uniform_location(g.shader, "color");
 }
 
-extern "C" float quiver_text_line_draw(float x, float y, float size, float spacing, const char *text, float red,
-                                       float green, float blue, float alpha, uint length) {
+extern "C" float quiver_text_line_draw(float x, float y, float size, float spacing,
+                                       const char *text, float red, float green, float blue,
+                                       float alpha, uint length) {
     if (text == nullptr || text[0] == 0) return 0;
     // Before quiver_text_init (no GL, as in unit tests of widgets) the text is
     // only measured, so callers still get their width.

@@ -48,7 +48,8 @@ void add_entry(const char *line, uint length) {
     for (uint i = 0; i < size; i++) text[i] = open[1 + i] == '$' ? '\n' : open[1 + i];
     text[size] = 0;
     if (g_count == g_capacity) {
-        Entry *grown = static_cast<Entry *>(std::realloc(g_entries, (g_capacity + kGrowStep) * sizeof(Entry)));
+        Entry *grown =
+            static_cast<Entry *>(std::realloc(g_entries, (g_capacity + kGrowStep) * sizeof(Entry)));
         if (grown == nullptr) {
             std::free(text);
             return;

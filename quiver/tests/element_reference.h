@@ -16,22 +16,22 @@ inline int reference_nearest(const QElement *list, uint count, float px, float p
         const float *g = list[i].geometry;
         float d;
         switch (list[i].kind) {
-        case QUIVER_ELEMENT_POINT:
-            d = (px - g[0]) * (px - g[0]) + (py - g[1]) * (py - g[1]);
-            break;
-        case QUIVER_ELEMENT_LINE: {
-            float dx = g[3] - g[0], dy = g[4] - g[1], l2 = dx * dx + dy * dy;
-            float t = l2 > 0 ? ((px - g[0]) * dx + (py - g[1]) * dy) * (1.0f / l2) : 0;
-            t = std::fmin(1.0f, std::fmax(0.0f, t));
-            float ex = g[0] + t * dx - px, ey = g[1] + t * dy - py;
-            d = ex * ex + ey * ey;
-            break;
-        }
-        case QUIVER_ELEMENT_QUAD:
-            if (q_quad_contains(g, px, py)) return result >= 0 ? result : i;
-            continue;
-        default:
-            continue;
+            case QUIVER_ELEMENT_POINT:
+                d = (px - g[0]) * (px - g[0]) + (py - g[1]) * (py - g[1]);
+                break;
+            case QUIVER_ELEMENT_LINE: {
+                float dx = g[3] - g[0], dy = g[4] - g[1], l2 = dx * dx + dy * dy;
+                float t = l2 > 0 ? ((px - g[0]) * dx + (py - g[1]) * dy) * (1.0f / l2) : 0;
+                t = std::fmin(1.0f, std::fmax(0.0f, t));
+                float ex = g[0] + t * dx - px, ey = g[1] + t * dy - py;
+                d = ex * ex + ey * ey;
+                break;
+            }
+            case QUIVER_ELEMENT_QUAD:
+                if (q_quad_contains(g, px, py)) return result >= 0 ? result : i;
+                continue;
+            default:
+                continue;
         }
         if (d < best) {
             best = d;
@@ -67,10 +67,17 @@ inline std::vector<QElement> random_scene(std::mt19937 &random, int count, void 
             float local[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
             int order[4] = {0, 1, 2, 3};
             switch (random() % 6) {
-            case 0: order[1] = 3, order[3] = 1; break;  // clockwise
-            case 1: order[2] = 3, order[3] = 2; break;  // crossed
-            case 2: order[1] = 0; break;                // a corner twice
-            default: break;
+                case 0:
+                    order[1] = 3, order[3] = 1;
+                    break;  // clockwise
+                case 1:
+                    order[2] = 3, order[3] = 2;
+                    break;  // crossed
+                case 2:
+                    order[1] = 0;
+                    break;  // a corner twice
+                default:
+                    break;
             }
             for (int k = 0; k < 4; k++) {
                 const float *p = local[order[k]];

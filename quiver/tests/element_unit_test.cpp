@@ -51,7 +51,9 @@ protected:
         float a[3] = {x0, y0, -1}, b[3] = {x1, y0, -1}, c[3] = {x1, y1, -1}, d[3] = {x0, y1, -1};
         quiver_element_add_quad(&input_, id, a, b, c, d);
     }
-    void *under(uint pointer = 0, uint *part = nullptr) { return quiver_element_pointer_id(&input_, pointer, part); }
+    void *under(uint pointer = 0, uint *part = nullptr) {
+        return quiver_element_pointer_id(&input_, pointer, part);
+    }
     uint element_count() {
         uint count;
         quiver_element_list_get(&count);
@@ -87,8 +89,8 @@ TEST_F(Elements, PointIsReachedWithinTwoHundredths) {
     struct Case {
         float dx, dy;
         bool hit;
-    } cases[] = {{0.019f, 0, true},     {0, -0.019f, true},   {-0.0134f, 0.0134f, true},
-                 {0.021f, 0, false},    {0, 0.021f, false},   {0.0145f, -0.0145f, false}};
+    } cases[] = {{0.019f, 0, true},  {0, -0.019f, true}, {-0.0134f, 0.0134f, true},
+                 {0.021f, 0, false}, {0, 0.021f, false}, {0.0145f, -0.0145f, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
         draw();
@@ -130,9 +132,9 @@ TEST_F(Elements, NullIdsRegisterNothing) {
 
 TEST_F(Elements, QuadRemovesEarlierPointsInsideIt) {
     draw();
-    point(&ids[1], 0.1f, 0.1f);    // inside
-    point(&ids[2], 0.9f, 0.9f);    // outside
-    point(&ids[3], 0.2f, 0.2f);    // inside, moved into the first slot and examined again
+    point(&ids[1], 0.1f, 0.1f);  // inside
+    point(&ids[2], 0.9f, 0.9f);  // outside
+    point(&ids[3], 0.2f, 0.2f);  // inside, moved into the first slot and examined again
     quad(&ids[0], 0, 0, 0.5f, 0.5f);
     uint count;
     const QElement *list = quiver_element_list_get(&count);
@@ -155,7 +157,8 @@ TEST_F(Elements, QuadHidesWhatCameBeforeButNotWhatComesAfter) {
         float x, y;
         int expected;
     } cases[] = {
-        {"inside, within reach of the earlier point: the walk stops at the quad", false, 0.495f, 0.25f, 0},
+        {"inside, within reach of the earlier point: the walk stops at the quad", false, 0.495f,
+         0.25f, 0},
         {"outside the quad the earlier point is reachable", false, 0.52f, 0.25f, 1},
         {"a point after the quad wins within reach", true, 0.31f, 0.31f, 2},
         {"beyond its reach the quad", true, 0.33f, 0.3f, 0},
@@ -175,9 +178,10 @@ TEST_F(Elements, LineIsHitAlongItsLengthAndBeyondItsEndsByTheNearerEnd) {
     struct Case {
         float x, y;
         bool hit;
-    } cases[] = {{0.25f, 0.019f, true}, {0.25f, -0.019f, true}, {0.01f, 0.019f, true}, {0.49f, -0.019f, true},
-                 {0.25f, 0.021f, false}, {0.519f, 0, true},     {0.521f, 0, false},     {-0.015f, 0.012f, true},
-                 {-0.015f, 0.015f, false}, {0.51f, 0.018f, false}};
+    } cases[] = {{0.25f, 0.019f, true},  {0.25f, -0.019f, true},  {0.01f, 0.019f, true},
+                 {0.49f, -0.019f, true}, {0.25f, 0.021f, false},  {0.519f, 0, true},
+                 {0.521f, 0, false},     {-0.015f, 0.012f, true}, {-0.015f, 0.015f, false},
+                 {0.51f, 0.018f, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         draw();
@@ -273,7 +277,8 @@ TEST_F(Elements, SurfaceProjectionGivesTheHitInTheSurfacesUnits) {
 }
 
 TEST_F(Elements, FastInverseSquareRootIsCloseEnough) {
-    for (float s : {0.25f, 1.0f, 1.05f, 2.0f, 100.0f}) EXPECT_NEAR(q_fast_inverse_sqrt(s) * std::sqrt(s), 1.0f, 1e-5);
+    for (float s : {0.25f, 1.0f, 1.05f, 2.0f, 100.0f})
+        EXPECT_NEAR(q_fast_inverse_sqrt(s) * std::sqrt(s), 1.0f, 1e-5);
 }
 
 TEST_F(Elements, UserFocusFollowsItsElement) {
@@ -326,12 +331,15 @@ TEST(ElementResolver, TrianglesStopTheWalkInEitherWinding) {
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "clockwise" : "counter-clockwise");
         std::vector<QElement> list = {make(QUIVER_ELEMENT_POINT, {0.21f, 0.01f}, 1)};
-        if (reversed) list.push_back(make(QUIVER_ELEMENT_TRIANGLE, {0, 0, 0, 0, 0.2f, 0, 0.2f, 0, 0, 0.13f, 0.07f}, 0));
-        else list.push_back(make(QUIVER_ELEMENT_TRIANGLE, {0, 0, 0, 0.2f, 0, 0, 0, 0.2f, 0}, 0));
+        if (reversed)
+            list.push_back(
+                make(QUIVER_ELEMENT_TRIANGLE, {0, 0, 0, 0, 0.2f, 0, 0.2f, 0, 0, 0.13f, 0.07f}, 0));
+        else
+            list.push_back(make(QUIVER_ELEMENT_TRIANGLE, {0, 0, 0, 0.2f, 0, 0, 0, 0.2f, 0}, 0));
         list.push_back(make(QUIVER_ELEMENT_SURFACE, {1, 0, 0, 0, 0, 1}, 2));
         HPointer p[3] = {};
-        p[0].pointer_x = 0.05f, p[0].pointer_y = 0.05f;  // inside
-        p[1].pointer_x = 0.15f, p[1].pointer_y = 0.15f;  // outside the hypotenuse
+        p[0].pointer_x = 0.05f, p[0].pointer_y = 0.05f;    // inside
+        p[1].pointer_x = 0.15f, p[1].pointer_y = 0.15f;    // outside the hypotenuse
         p[2].pointer_x = 0.195f, p[2].pointer_y = 0.004f;  // inside, near the point
         int hits[3];
         q_element_nearest(list.data(), uint(list.size()), p, 3, hits);
@@ -359,8 +367,8 @@ TEST(ElementResolver, AgreesWithThePlainWalkOnCrowdedScenes) {
         int hits[256];
         q_element_nearest(list.data(), uint(list.size()), pointers, pointer_count, hits);
         for (uint i = 0; i < pointer_count; i++)
-            ASSERT_EQ(hits[i], reference_nearest(list.data(), uint(list.size()), pointers[i].pointer_x,
-                                                 pointers[i].pointer_y))
+            ASSERT_EQ(hits[i], reference_nearest(list.data(), uint(list.size()),
+                                                 pointers[i].pointer_x, pointers[i].pointer_y))
                 << "scene " << scene << " pointer " << i;
     }
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-std::vector<uint8_t> g_codes;   // glyphs drawn, as the observer saw them
+std::vector<uint8_t> g_codes;  // glyphs drawn, as the observer saw them
 std::vector<uint> g_counts;
 
 void record_draw(uint8_t code, uint count, const void *indices) {
@@ -77,8 +77,10 @@ struct Triangle {
     float centre_y() const { return (y[0] + y[1] + y[2]) / 3; }
     // radius of the largest circle inside: a pixel at the centre is surely covered when it is big
     float inradius() const {
-        float area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5f;
-        float perimeter = std::hypot(x[1] - x[0], y[1] - y[0]) + std::hypot(x[2] - x[1], y[2] - y[1]) +
+        float area =
+            std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5f;
+        float perimeter = std::hypot(x[1] - x[0], y[1] - y[0]) +
+                          std::hypot(x[2] - x[1], y[2] - y[1]) +
                           std::hypot(x[0] - x[2], y[0] - y[2]);
         return 2 * area / perimeter;
     }
@@ -102,14 +104,16 @@ TEST_F(TextGl, HelloWeltCoversItsGlyphsAndNothingBeyondItsLength) {
     float drawn = quiver_text_line_draw(x, y, size, spacing, text, 1, 1, 1, 1, -1);
     read();
     float advances = 0;
-    for (size_t i = 0; text[i + 1] != 0; i++) advances += quiver_text_pair_advance(text[i], text[i + 1]);
+    for (size_t i = 0; text[i + 1] != 0; i++)
+        advances += quiver_text_pair_advance(text[i], text[i + 1]);
     EXPECT_NEAR(drawn, advances * size, 1e-3);
 
     int outside = 0, inside = 0;
     for (int py = 0; py < kHeight; py++)
         for (int px = 0; px < kWidth; px++) {
             if (!lit(px, py)) continue;
-            bool within = px >= x - 1 && px <= x + width + 1 && py >= y - 0.45f * size && py <= y + 1.3f * size;
+            bool within = px >= x - 1 && px <= x + width + 1 && py >= y - 0.45f * size &&
+                          py <= y + 1.3f * size;
             (within ? inside : outside)++;
         }
     EXPECT_EQ(outside, 0);
@@ -125,7 +129,8 @@ TEST_F(TextGl, HelloWeltCoversItsGlyphsAndNothingBeyondItsLength) {
                 Triangle tri = glyph_triangle(c, t, origin, y, size);
                 if (tri.inradius() > best.inradius()) best = tri;
             }
-            EXPECT_TRUE(lit(int(best.centre_x()), int(best.centre_y()))) << "glyph " << i << " '" << text[i] << "'";
+            EXPECT_TRUE(lit(int(best.centre_x()), int(best.centre_y())))
+                << "glyph " << i << " '" << text[i] << "'";
         }
         origin += (quiver_text_pair_advance(c, uint8_t(text[i + 1])) + spacing) * size;
     }
@@ -151,7 +156,8 @@ TEST_F(TextGl, EveryTriangleOfEveryGlyphIsDrawn) {
             Triangle tri = glyph_triangle(uint8_t(code), t, x, y, size);
             if (tri.inradius() < 1.5f) continue;  // too thin to own a pixel centre
             checked++;
-            ASSERT_TRUE(lit(int(tri.centre_x()), int(tri.centre_y()))) << "code " << code << " triangle " << t;
+            ASSERT_TRUE(lit(int(tri.centre_x()), int(tri.centre_y())))
+                << "code " << code << " triangle " << t;
         }
     }
     EXPECT_GT(odd_glyphs, 0u);

@@ -18,7 +18,9 @@ const float *left_edges(uint8_t c) { return &quiver_font_profiles[c * 8]; }
 const float *right_edges(uint8_t c) { return &quiver_font_profiles[c * 8 + 4]; }
 float largest_right(uint8_t c) { return *std::max_element(right_edges(c), right_edges(c) + 4); }
 
-bool has_glyph(uint code) { return code >= 33 && code <= 254 && code != 160; }  // 160 is the no-break space
+bool has_glyph(uint code) {
+    return code >= 33 && code <= 254 && code != 160;
+}  // 160 is the no-break space
 
 TEST(FontTables, EveryCodeHasAGlyphOrNoneAndStaysInsideTheTables) {
     quiver_font_tables_init();
@@ -73,12 +75,15 @@ TEST(FontTables, MetricsAreThoseOfTheToolkitsFont) {
 TEST(TextMetrics, LengthIsTheSumOfPairAdvancesAndSpacing) {
     EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, "A", -1), largest_right('A') + 0.2f);
     float av = quiver_text_pair_advance('A', 'V');
-    EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, "AV", -1), av + 0.2f + largest_right('V') + 0.2f);
+    EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, "AV", -1),
+                    av + 0.2f + largest_right('V') + 0.2f);
     // kerned: V tucks under A's slope, closer than A's full width
     EXPECT_LT(av, largest_right('A') - 0.1f);
-    EXPECT_FLOAT_EQ(quiver_text_line_length(0.5f, 0.2f, "AV", -1), 0.5f * (av + 0.2f + largest_right('V') + 0.2f));
+    EXPECT_FLOAT_EQ(quiver_text_line_length(0.5f, 0.2f, "AV", -1),
+                    0.5f * (av + 0.2f + largest_right('V') + 0.2f));
     // a blank advances by one unit less the next glyph's leftmost extent
-    EXPECT_FLOAT_EQ(quiver_text_pair_advance(' ', 'o'), 1 - *std::min_element(left_edges('o'), left_edges('o') + 4));
+    EXPECT_FLOAT_EQ(quiver_text_pair_advance(' ', 'o'),
+                    1 - *std::min_element(left_edges('o'), left_edges('o') + 4));
     EXPECT_FLOAT_EQ(quiver_text_pair_advance('A', 0), largest_right('A'));
     EXPECT_EQ(quiver_text_line_length(1, 0.2f, nullptr, -1), 0);
     EXPECT_EQ(quiver_text_line_length(1, 0.2f, "", -1), 0);
@@ -89,7 +94,8 @@ TEST(TextMetrics, LengthLimitIsUnsigned) {
     float whole = quiver_text_line_length(1, 0.2f, hundred.c_str(), -1);
     EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, hundred.c_str(), 200), whole);
     EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, hundred.c_str(), 100), whole);
-    EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, "AB", 1), quiver_text_pair_advance('A', 'B') + 0.2f);
+    EXPECT_FLOAT_EQ(quiver_text_line_length(1, 0.2f, "AB", 1),
+                    quiver_text_pair_advance('A', 'B') + 0.2f);
     EXPECT_EQ(quiver_text_line_length(1, 0.2f, "AB", 0), 0);
 }
 
@@ -108,7 +114,8 @@ TEST(TextMetrics, DrawingBeforeTheFontIsLoadedOnlyMeasures) {
     OMatrix *previous = o_matrix_get();
     o_matrix_set(&matrix);
     float width = quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, -1);
-    EXPECT_FLOAT_EQ(width, 0.5f * (quiver_text_pair_advance('A', 'V') + quiver_text_pair_advance('V', 'A')));
+    EXPECT_FLOAT_EQ(
+        width, 0.5f * (quiver_text_pair_advance('A', 'V') + quiver_text_pair_advance('V', 'A')));
     EXPECT_FLOAT_EQ(quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, 2),
                     width);  // the second character's advance to the third counts too
     EXPECT_FLOAT_EQ(quiver_text_line_draw(1, 2, 0.5f, 0.2f, "AVA", 1, 1, 1, 1, 1),
@@ -162,7 +169,9 @@ TEST(FontPool, HoldsTheVerticesAndEveryIndexOfEveryGlyph) {
         if (s == nullptr) continue;
         odd += count % 2;
         EXPECT_EQ(q_text_section_index_count(uint8_t(code)), count);
-        EXPECT_EQ(std::memcmp(pool->data + s->start * pool->stride, q_font_index_list(uint8_t(code)), count * 4), 0);
+        EXPECT_EQ(std::memcmp(pool->data + s->start * pool->stride,
+                              q_font_index_list(uint8_t(code)), count * 4),
+                  0);
     }
     EXPECT_GT(odd, 0u) << "the table should exercise odd index counts";
 }

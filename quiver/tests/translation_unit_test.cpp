@@ -62,11 +62,16 @@ TEST_F(Translation, FirstEntryOfAnIdWins) {
 TEST_F(Translation, MalformedLinesAddNothing) {
     uint id = quiver_translation_id("Open");
     std::string n = std::to_string(id);
-    load("<id=" + n + " without a bracket\n"      // no '>'
-         "<id=>empty number\n<id=x" + n + ">letters\n<id=-1>negative\n<id=99999999999>too big\n"
-         " <id=" + n + ">indented\n"
-         "<ID=" + n + ">wrong case\n" +
-         entry("Open", "kept") + "\r\n");       // a Windows line end
+    load("<id=" + n +
+         " without a bracket\n"  // no '>'
+         "<id=>empty number\n<id=x" +
+         n +
+         ">letters\n<id=-1>negative\n<id=99999999999>too big\n"
+         " <id=" +
+         n +
+         ">indented\n"
+         "<ID=" +
+         n + ">wrong case\n" + entry("Open", "kept") + "\r\n");  // a Windows line end
     EXPECT_STREQ(quiver_translate("Open"), "kept");
 }
 
@@ -91,7 +96,8 @@ TEST_F(Translation, LongLinesAreCutAndTheirRestIsNotALine) {
     // beyond the cut is not read as a line of its own.
     std::string head = entry("Long", "");
     std::string line = head + std::string(4095 - head.size(), 'x');
-    line += entry("Hidden", "no") + std::string(5000 - line.size() - entry("Hidden", "no").size(), 'y');
+    line +=
+        entry("Hidden", "no") + std::string(5000 - line.size() - entry("Hidden", "no").size(), 'y');
     load(line + "\n" + entry("After", "yes") + "\n");
     EXPECT_EQ(std::string(quiver_translate("Long")), std::string(4095 - head.size(), 'x'));
     EXPECT_STREQ(quiver_translate("Hidden"), "Hidden");
@@ -107,7 +113,10 @@ TEST_F(Translation, BinaryFilesLoadWithoutHarm) {
         for (size_t i = 0; i < size; i++) {
             uint r = random() % 100;
             // mostly noise, with entry starts and line ends mixed in
-            bytes += r < 3 ? std::string("<id=") + std::to_string(random() % 50) : r < 8 ? std::string("\n") : r < 10 ? std::string(">$") : std::string(1, char(random()));
+            bytes += r < 3    ? std::string("<id=") + std::to_string(random() % 50)
+                     : r < 8  ? std::string("\n")
+                     : r < 10 ? std::string(">$")
+                              : std::string(1, char(random()));
         }
         load(bytes);
         EXPECT_STREQ(quiver_translate("Open"), "Open");

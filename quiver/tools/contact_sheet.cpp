@@ -47,7 +47,8 @@ void draw_glyph_cells() {
         float left = column * kCell, top = kHeight - row * 56.0f - 8;
         char label[8], glyph[2] = {char(code), 0};
         std::snprintf(label, sizeof(label), "%u", code);
-        quiver_text_line_draw(left + 4, top - kLabelSize, kLabelSize, QUIVER_T_SPACE, label, 0.5f, 0.6f, 0.8f, 1, -1);
+        quiver_text_line_draw(left + 4, top - kLabelSize, kLabelSize, QUIVER_T_SPACE, label, 0.5f,
+                              0.6f, 0.8f, 1, -1);
         quiver_text_line_draw(left + 24, top - 42, kGlyphSize, 0, glyph, 1, 1, 1, 1, -1);
     }
 }
@@ -61,7 +62,8 @@ void draw_samples() {
     float y = 160;
     for (const char *line : lines) {
         float width = quiver_text_line_length(22, QUIVER_T_SPACE, line, -1);
-        quiver_text_line_draw(kWidth * 0.5f - width * 0.5f, y, 22, QUIVER_T_SPACE, line, 1, 0.9f, 0.6f, 1, -1);
+        quiver_text_line_draw(kWidth * 0.5f - width * 0.5f, y, 22, QUIVER_T_SPACE, line, 1, 0.9f,
+                              0.6f, 1, -1);
         y -= 44;
     }
 }
@@ -72,7 +74,8 @@ bool write_png(const char *path) {
     // GL rows run bottom-up, PNG rows top-down.
     std::vector<uint8_t> flipped(pixels.size());
     for (uint row = 0; row < kHeight; row++)
-        std::copy_n(&pixels[(kHeight - 1 - row) * kWidth * 4], kWidth * 4, &flipped[row * kWidth * 4]);
+        std::copy_n(&pixels[(kHeight - 1 - row) * kWidth * 4], kWidth * 4,
+                    &flipped[row * kWidth * 4]);
     for (uint i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     std::string temporary = std::string(path) + ".tmp";
     if (stbi_write_png(temporary.c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4) == 0 ||
@@ -82,7 +85,6 @@ bool write_png(const char *path) {
     }
     return true;
 }
-
 
 // The platform writes its logs into the working directory and loads plug-ins
 // from it: run in a fresh one.
@@ -100,7 +102,8 @@ std::string enter_scratch_directory(const char *output, std::string *scratch) {
 }
 
 void leave_scratch_directory(const std::string &scratch) {
-    for (const char *name : {"my_stdout.txt", "my_stderr.txt"}) std::remove((scratch + "/" + name).c_str());
+    for (const char *name : {"my_stdout.txt", "my_stderr.txt"})
+        std::remove((scratch + "/" + name).c_str());
     if (chdir("/") == 0) rmdir(scratch.c_str());
 }
 
@@ -108,7 +111,8 @@ void leave_scratch_directory(const std::string &scratch) {
 
 int main(int argc, char **argv) {
     std::string scratch;
-    std::string path = enter_scratch_directory(argc > 1 ? argv[1] : "quiver_contact_sheet.png", &scratch);
+    std::string path =
+        enter_scratch_directory(argc > 1 ? argv[1] : "quiver_contact_sheet.png", &scratch);
     if (path.empty()) {
         std::fprintf(stderr, "quiver_contact_sheet: cannot make a scratch directory\n");
         return 1;
@@ -136,7 +140,9 @@ int main(int argc, char **argv) {
     bool written = write_png(path.c_str());
     leave_scratch_directory(scratch);
     if (terminal != nullptr) {
-        std::fprintf(terminal, written ? "quiver_contact_sheet: wrote %s\n" : "quiver_contact_sheet: cannot write %s\n",
+        std::fprintf(terminal,
+                     written ? "quiver_contact_sheet: wrote %s\n"
+                             : "quiver_contact_sheet: cannot write %s\n",
                      path.c_str());
         std::fclose(terminal);
     }

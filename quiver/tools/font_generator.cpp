@@ -48,10 +48,9 @@ constexpr double kBandBottom[4] = {0.8, 0.5, 0.2, -1e9};
 // characters Windows code page 1252 puts there, and codes that page leaves
 // undefined get the replacement character.
 constexpr unsigned kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 unsigned code_to_unicode(unsigned code) {
     if (code >= 128 && code < 160) return kCp1252High[code - 128];
@@ -66,28 +65,28 @@ struct Decomposer {
     Point last{0, 0};
     double scale = 1.0;
 
-    Point pt(const FT_Vector* v) const { return {v->x * scale, v->y * scale}; }
+    Point pt(const FT_Vector *v) const { return {v->x * scale, v->y * scale}; }
     void add(Point p) {
         contours.back().push_back(p);
         last = p;
     }
 };
 
-int on_move(const FT_Vector* to, void* user) {
-    auto* d = static_cast<Decomposer*>(user);
+int on_move(const FT_Vector *to, void *user) {
+    auto *d = static_cast<Decomposer *>(user);
     d->contours.emplace_back();
     d->add(d->pt(to));
     return 0;
 }
 
-int on_line(const FT_Vector* to, void* user) {
-    auto* d = static_cast<Decomposer*>(user);
+int on_line(const FT_Vector *to, void *user) {
+    auto *d = static_cast<Decomposer *>(user);
     d->add(d->pt(to));
     return 0;
 }
 
-int on_conic(const FT_Vector* control, const FT_Vector* to, void* user) {
-    auto* d = static_cast<Decomposer*>(user);
+int on_conic(const FT_Vector *control, const FT_Vector *to, void *user) {
+    auto *d = static_cast<Decomposer *>(user);
     Point a = d->last, c = d->pt(control), b = d->pt(to);
     for (int i = 1; i <= kCurveSteps; i++) {
         double t = double(i) / kCurveSteps, s = 1 - t;
@@ -97,14 +96,14 @@ int on_conic(const FT_Vector* control, const FT_Vector* to, void* user) {
     return 0;
 }
 
-int on_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
-    auto* d = static_cast<Decomposer*>(user);
+int on_cubic(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user) {
+    auto *d = static_cast<Decomposer *>(user);
     Point a = d->last, p = d->pt(c1), q = d->pt(c2), b = d->pt(to);
     for (int i = 1; i <= kCurveSteps; i++) {
         double t = double(i) / kCurveSteps, s = 1 - t;
         double w0 = s * s * s, w1 = 3 * s * s * t, w2 = 3 * s * t * t, w3 = t * t * t;
-        d->add({w0 * a.x + w1 * p.x + w2 * q.x + w3 * b.x,
-                w0 * a.y + w1 * p.y + w2 * q.y + w3 * b.y});
+        d->add(
+            {w0 * a.x + w1 * p.x + w2 * q.x + w3 * b.x, w0 * a.y + w1 * p.y + w2 * q.y + w3 * b.y});
     }
     return 0;
 }
@@ -120,11 +119,12 @@ std::vector<Contour> read_glyph(FT_Face face, unsigned unicode, double scale) {
     Decomposer d;
     d.scale = scale;
     FT_Outline_Decompose(&face->glyph->outline, &funcs, &d);
-    for (Contour& c : d.contours) {
+    for (Contour &c : d.contours) {
         Contour clean;
-        for (const Point& p : c)
+        for (const Point &p : c)
             if (clean.empty() || p.x != clean.back().x || p.y != clean.back().y) clean.push_back(p);
-        while (clean.size() > 1 && clean.front().x == clean.back().x && clean.front().y == clean.back().y)
+        while (clean.size() > 1 && clean.front().x == clean.back().x &&
+               clean.front().y == clean.back().y)
             clean.pop_back();
         if (clean.size() >= 3) out.push_back(clean);
     }
@@ -141,7 +141,8 @@ double segment_distance(Point p, Point a, Point b) {
     return std::sqrt(ex * ex + ey * ey);
 }
 
-void simplify_run(const Contour& c, size_t first, size_t last, double tolerance, std::vector<bool>& keep) {
+void simplify_run(const Contour &c, size_t first, size_t last, double tolerance,
+                  std::vector<bool> &keep) {
     if (last <= first + 1) return;
     double worst = -1;
     size_t at = first;
@@ -161,7 +162,7 @@ void simplify_run(const Contour& c, size_t first, size_t last, double tolerance,
 
 // Douglas-Peucker on a closed contour, anchored at its first point and the
 // point farthest from it.
-Contour simplify(const Contour& c, double tolerance) {
+Contour simplify(const Contour &c, double tolerance) {
     size_t n = c.size(), far = 0;
     double best = -1;
     for (size_t i = 1; i < n; i++) {
@@ -186,50 +187,52 @@ Contour simplify(const Contour& c, double tolerance) {
 struct Tess {
     std::vector<Point> vertices;  // glyph-local, indices below refer here
     std::vector<int> indices;
-    std::vector<double*> extra;   // coordinates of vertices made by combine
+    std::vector<double *> extra;  // coordinates of vertices made by combine
     bool failed = false;
 };
 
-Tess* g_tess = nullptr;
+Tess *g_tess = nullptr;
 
 void GLAPIENTRY tess_begin(GLenum type) {
     if (type != GL_TRIANGLES) g_tess->failed = true;
 }
 void GLAPIENTRY tess_edge_flag(GLboolean) {}  // its presence makes GLU emit plain triangles
-void GLAPIENTRY tess_vertex(void* data) { g_tess->indices.push_back(int(intptr_t(data))); }
-void GLAPIENTRY tess_combine(GLdouble coords[3], void*[4], GLfloat[4], void** out) {
+void GLAPIENTRY tess_vertex(void *data) { g_tess->indices.push_back(int(intptr_t(data))); }
+void GLAPIENTRY tess_combine(GLdouble coords[3], void *[4], GLfloat[4], void **out) {
     g_tess->vertices.push_back({coords[0], coords[1]});
-    *out = reinterpret_cast<void*>(intptr_t(g_tess->vertices.size() - 1));
+    *out = reinterpret_cast<void *>(intptr_t(g_tess->vertices.size() - 1));
 }
 void GLAPIENTRY tess_error(GLenum error) {
-    std::fprintf(stderr, "tessellation error: %s\n", reinterpret_cast<const char*>(gluErrorString(error)));
+    std::fprintf(stderr, "tessellation error: %s\n",
+                 reinterpret_cast<const char *>(gluErrorString(error)));
     g_tess->failed = true;
 }
 
-bool triangulate(const std::vector<Contour>& contours, Tess& t) {
-    GLUtesselator* tess = gluNewTess();
-    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<void(GLAPIENTRY*)()>(tess_begin));
-    gluTessCallback(tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<void(GLAPIENTRY*)()>(tess_edge_flag));
-    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<void(GLAPIENTRY*)()>(tess_vertex));
-    gluTessCallback(tess, GLU_TESS_COMBINE, reinterpret_cast<void(GLAPIENTRY*)()>(tess_combine));
-    gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<void(GLAPIENTRY*)()>(tess_error));
+bool triangulate(const std::vector<Contour> &contours, Tess &t) {
+    GLUtesselator *tess = gluNewTess();
+    gluTessCallback(tess, GLU_TESS_BEGIN, reinterpret_cast<void(GLAPIENTRY *)()>(tess_begin));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG,
+                    reinterpret_cast<void(GLAPIENTRY *)()>(tess_edge_flag));
+    gluTessCallback(tess, GLU_TESS_VERTEX, reinterpret_cast<void(GLAPIENTRY *)()>(tess_vertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE, reinterpret_cast<void(GLAPIENTRY *)()>(tess_combine));
+    gluTessCallback(tess, GLU_TESS_ERROR, reinterpret_cast<void(GLAPIENTRY *)()>(tess_error));
     gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
     gluTessNormal(tess, 0, 0, 1);
 
     std::vector<double> coords;
-    for (const Contour& c : contours)
-        for (const Point& p : c) t.vertices.push_back(p);
+    for (const Contour &c : contours)
+        for (const Point &p : c) t.vertices.push_back(p);
     coords.resize(t.vertices.size() * 3);
     g_tess = &t;
     gluTessBeginPolygon(tess, nullptr);
     size_t at = 0;
-    for (const Contour& c : contours) {
+    for (const Contour &c : contours) {
         gluTessBeginContour(tess);
         for (size_t i = 0; i < c.size(); i++, at++) {
             coords[at * 3] = c[i].x;
             coords[at * 3 + 1] = c[i].y;
             coords[at * 3 + 2] = 0;
-            gluTessVertex(tess, &coords[at * 3], reinterpret_cast<void*>(intptr_t(at)));
+            gluTessVertex(tess, &coords[at * 3], reinterpret_cast<void *>(intptr_t(at)));
         }
         gluTessEndContour(tess);
     }
@@ -244,10 +247,10 @@ bool triangulate(const std::vector<Contour>& contours, Tess& t) {
 // Left and right extents of the outline inside each band; an empty band
 // gets (left = ink's right end, right = ink's left end) so it never pushes a
 // neighbour away but two glyphs can still not pass through each other.
-void measure_profile(const std::vector<Contour>& contours, double xmin, double xmax, float out[8]) {
+void measure_profile(const std::vector<Contour> &contours, double xmin, double xmax, float out[8]) {
     for (int band = 0; band < 4; band++) {
         double lo = 1e9, hi = -1e9, y0 = kBandBottom[band], y1 = kBandTop[band];
-        for (const Contour& c : contours)
+        for (const Contour &c : contours)
             for (size_t i = 0; i < c.size(); i++) {
                 Point a = c[i], b = c[(i + 1) % c.size()];
                 if ((a.y < y0 && b.y < y0) || (a.y > y1 && b.y > y1)) continue;
@@ -290,12 +293,12 @@ struct Font {
 // Rounded to what the table prints, so merged vertices are the printed ones.
 double rounded(double v) { return std::round(v * 10000.0) / 10000.0; }
 
-bool build(const std::vector<Glyph>& glyphs, double tolerance, Font& font) {
+bool build(const std::vector<Glyph> &glyphs, double tolerance, Font &font) {
     font = Font();
     std::map<std::pair<long, long>, unsigned> merged;
     for (int code = 0; code < 256; code++) {
         std::vector<Contour> coarse;
-        for (const Contour& c : glyphs[code].fine) {
+        for (const Contour &c : glyphs[code].fine) {
             Contour s = simplify(c, tolerance);
             if (s.size() >= 3) coarse.push_back(s);
         }
@@ -306,7 +309,8 @@ bool build(const std::vector<Glyph>& glyphs, double tolerance, Font& font) {
             return false;
         }
         for (size_t i = 0; i + 2 < t.indices.size(); i += 3) {
-            Point a = t.vertices[t.indices[i]], b = t.vertices[t.indices[i + 1]], c = t.vertices[t.indices[i + 2]];
+            Point a = t.vertices[t.indices[i]], b = t.vertices[t.indices[i + 1]],
+                  c = t.vertices[t.indices[i + 2]];
             if (std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) < 1e-9) continue;
             for (int k = 0; k < 3; k++) {
                 Point p = t.vertices[t.indices[i + k]];
@@ -328,29 +332,34 @@ bool build(const std::vector<Glyph>& glyphs, double tolerance, Font& font) {
     return true;
 }
 
-size_t vertex_count(const Font& f) { return f.vertices.size() / 2; }
+size_t vertex_count(const Font &f) { return f.vertices.size() / 2; }
 
-bool write_tables(const char* path, const Font& font, const std::vector<Glyph>& glyphs, const char* source) {
+bool write_tables(const char *path, const Font &font, const std::vector<Glyph> &glyphs,
+                  const char *source) {
     std::string tmp = std::string(path) + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "w");
+    FILE *f = std::fopen(tmp.c_str(), "w");
     if (!f) {
         std::fprintf(stderr, "cannot write %s\n", tmp.c_str());
         return false;
     }
     size_t total = 0;
-    for (const auto& list : font.indices) total += list.size();
+    for (const auto &list : font.indices) total += list.size();
     std::fprintf(f, "// Generated by quiver/tools/font_generator.cpp from %s.\n", source);
-    std::fprintf(f, "// Do not edit; run the generator again. Licence: quiver/data/font_licence.txt.\n");
+    std::fprintf(
+        f, "// Do not edit; run the generator again. Licence: quiver/data/font_licence.txt.\n");
     std::fprintf(f, "#include \"font_glyphs.h\"\n\n");
     std::fprintf(f, "const uint quiver_font_vertex_count = %zu;\n", vertex_count(font));
     std::fprintf(f, "const uint quiver_font_index_total = %zu;\n\n", total);
     std::fprintf(f, "const float quiver_font_vertices[%zu] = {\n", font.vertices.size());
     for (size_t i = 0; i < font.vertices.size(); i += 2)
-        std::fprintf(f, "%.4ff,%.4ff,%s", font.vertices[i], font.vertices[i + 1], (i / 2) % 6 == 5 ? "\n" : "");
+        std::fprintf(f, "%.4ff,%.4ff,%s", font.vertices[i], font.vertices[i + 1],
+                     (i / 2) % 6 == 5 ? "\n" : "");
     std::fprintf(f, "};\n\nconst uint quiver_font_index_counts[256] = {\n");
     for (int code = 0; code < 256; code++)
         std::fprintf(f, "%zu,%s", font.indices[code].size(), code % 16 == 15 ? "\n" : "");
-    std::fprintf(f, "};\n\n// Every glyph's triangle list in code order; quiver_font_tables_init points into it.\n");
+    std::fprintf(f,
+                 "};\n\n// Every glyph's triangle list in code order; quiver_font_tables_init "
+                 "points into it.\n");
     std::fprintf(f, "const uint quiver_font_indices[%zu] = {\n", total);
     for (int code = 0; code < 256; code++) {
         if (font.indices[code].empty()) continue;
@@ -378,7 +387,7 @@ bool write_tables(const char* path, const Font& font, const std::vector<Glyph>& 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <font.ttf> <out.cpp> [vertex budget]\n", argv[0]);
         return 2;
@@ -409,17 +418,18 @@ int main(int argc, char** argv) {
     double ymin = 0, ymax = 0;
     int lowest = 0, highest = 0;
     for (unsigned code = 33; code < 255; code++) {
-        Glyph& g = glyphs[code];
+        Glyph &g = glyphs[code];
         g.fine = read_glyph(face, code_to_unicode(code), scale);
         if (g.fine.empty()) {
-            std::fprintf(stderr, "code %u (U+%04X) has no outline; it spaces like a blank\n", code, code_to_unicode(code));
+            std::fprintf(stderr, "code %u (U+%04X) has no outline; it spaces like a blank\n", code,
+                         code_to_unicode(code));
             continue;
         }
         double xmin = 1e9, xmax = -1e9;
-        for (const Contour& c : g.fine)
-            for (const Point& p : c) xmin = std::fmin(xmin, p.x);
-        for (Contour& c : g.fine)
-            for (Point& p : c) {
+        for (const Contour &c : g.fine)
+            for (const Point &p : c) xmin = std::fmin(xmin, p.x);
+        for (Contour &c : g.fine)
+            for (Point &p : c) {
                 p.x -= xmin;
                 xmax = std::fmax(xmax, p.x);
                 if (p.y < ymin) ymin = p.y, lowest = int(code);
@@ -438,15 +448,18 @@ int main(int argc, char** argv) {
     for (int step = 0; step < 40; step++) {
         double mid = std::sqrt(lo * hi);
         if (!build(glyphs, mid, font)) return 1;
-        if (long(vertex_count(font)) > budget) lo = mid;
-        else hi = mid;
+        if (long(vertex_count(font)) > budget)
+            lo = mid;
+        else
+            hi = mid;
     }
     if (!build(glyphs, hi, font)) return 1;
     size_t triangles = 0;
-    for (const auto& list : font.indices) triangles += list.size() / 3;
-    std::printf("tolerance %.5f: %zu vertices, %zu triangles; y from %.3f (code %d) to %.3f (code %d)\n", hi,
-                vertex_count(font), triangles, ymin, lowest, ymax, highest);
-    const char* name = std::strrchr(argv[1], '/');
+    for (const auto &list : font.indices) triangles += list.size() / 3;
+    std::printf(
+        "tolerance %.5f: %zu vertices, %zu triangles; y from %.3f (code %d) to %.3f (code %d)\n",
+        hi, vertex_count(font), triangles, ymin, lowest, ymax, highest);
+    const char *name = std::strrchr(argv[1], '/');
     if (!write_tables(argv[2], font, glyphs, name ? name + 1 : argv[1])) return 1;
     FT_Done_Face(face);
     FT_Done_FreeType(library);

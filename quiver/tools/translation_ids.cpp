@@ -59,35 +59,54 @@ bool read_literal(const std::string &src, size_t &at, std::string &out) {
         }
         char e = src[++at];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'v': out += '\v'; break;
-        case 'x': {
-            int value = 0, digits = 0, d;
-            while (at + 1 < src.size() && (d = hex_digit(src[at + 1])) >= 0) value = value * 16 + d, at++, digits++;
-            if (digits > 0) out += char(value);
-            break;
-        }
-        default:
-            if (e >= '0' && e <= '7') {
-                int value = e - '0';
-                for (int n = 0; n < 2 && at + 1 < src.size() && src[at + 1] >= '0' && src[at + 1] <= '7'; n++)
-                    value = value * 8 + (src[++at] - '0');
-                out += char(value);
-            } else {
-                out += e;  // \" \' \\ \?
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 'a':
+                out += '\a';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'v':
+                out += '\v';
+                break;
+            case 'x': {
+                int value = 0, digits = 0, d;
+                while (at + 1 < src.size() && (d = hex_digit(src[at + 1])) >= 0)
+                    value = value * 16 + d, at++, digits++;
+                if (digits > 0) out += char(value);
+                break;
             }
+            default:
+                if (e >= '0' && e <= '7') {
+                    int value = e - '0';
+                    for (int n = 0;
+                         n < 2 && at + 1 < src.size() && src[at + 1] >= '0' && src[at + 1] <= '7';
+                         n++)
+                        value = value * 8 + (src[++at] - '0');
+                    out += char(value);
+                } else {
+                    out += e;  // \" \' \\ \?
+                }
         }
     }
     return false;
 }
 
 void skip_blanks(const std::string &src, size_t &at) {
-    while (at < src.size() && (src[at] == ' ' || src[at] == '\t' || src[at] == '\n' || src[at] == '\r')) at++;
+    while (at < src.size() &&
+           (src[at] == ' ' || src[at] == '\t' || src[at] == '\n' || src[at] == '\r'))
+        at++;
 }
 
 // Every quiver_translate call whose argument is a string literal (adjacent
@@ -134,8 +153,10 @@ int main(int argc, char **argv) {
             }
             print_entry(dollars_to_line_feeds(argv[++i]));
         } else if (arg == "-h" || arg == "--help") {
-            std::printf("usage: %s [source files] [-s string] ...  (no arguments: one string per line on stdin)\n",
-                        argv[0]);
+            std::printf(
+                "usage: %s [source files] [-s string] ...  (no arguments: one string per line on "
+                "stdin)\n",
+                argv[0]);
             return 0;
         } else {
             ok = scan_source(argv[i]) && ok;
