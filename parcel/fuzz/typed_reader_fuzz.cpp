@@ -17,7 +17,8 @@ namespace {
 const char *const source = "typed_reader_fuzz";
 
 void check_bounds(const ParcelStream *s) {
-    if (s->read_pos > s->read_fill || s->read_fill > s->read_capacity || s->read_capacity > PARCEL_READ_CAPACITY_MAX ||
+    if (s->read_pos > s->read_fill || s->read_fill > s->read_capacity ||
+        s->read_capacity > PARCEL_READ_CAPACITY_MAX ||
         s->mark >= static_cast<int32_t>(s->read_fill) + 1)
         abort();
 }
@@ -29,8 +30,7 @@ void unpack_sequence(ParcelStream *s) {
         float pos[8];
         parcel_unpack_uint8(s, "type", __LINE__, source);
         parcel_unpack_string(s, name, sizeof name, "name", __LINE__, source);
-        for (float &p : pos)
-            p = parcel_unpack_real32(s, "pos", __LINE__, source);
+        for (float &p : pos) p = parcel_unpack_real32(s, "pos", __LINE__, source);
         parcel_unpack_string(s, comment, sizeof comment, "comment", __LINE__, source);
         check_bounds(s);
     }
@@ -63,21 +63,17 @@ void unpack_sequence(ParcelStream *s) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // The diagnostics dump whole buffers; the fuzzer does not need to see them.
-    if (!freopen("/dev/null", "w", stdout))
-        return 0;
+    if (!freopen("/dev/null", "w", stdout)) return 0;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static uint8_t empty;
     FILE *f = fmemopen(size ? const_cast<uint8_t *>(data) : &empty, size ? size : 1, "rb");
-    if (!f)
-        return 0;
-    if (size == 0)
-        fgetc(f);  // an empty input: leave the one placeholder byte read
+    if (!f) return 0;
+    if (size == 0) fgetc(f);  // an empty input: leave the one placeholder byte read
     ParcelStream *s = p_file_read_stream(f);
-    if (!s)
-        return 0;
+    if (!s) return 0;
     parcel_typed_set(s, TRUE);
     unpack_sequence(s);
     unpack_sequence(s);  // after a failure every read must stop at once
@@ -95,8 +91,7 @@ void pack_sequence(ParcelStream *s, uint widgets, const std::string &comment) {
     for (uint w = 0; w < widgets; w++) {
         parcel_pack_uint8(s, "type", uint8_t(w), __LINE__, source);
         parcel_pack_string(s, "name", "button", __LINE__, source);
-        for (int i = 0; i < 8; i++)
-            parcel_pack_real32(s, "pos", float(i) * 0.5f, __LINE__, source);
+        for (int i = 0; i < 8; i++) parcel_pack_real32(s, "pos", float(i) * 0.5f, __LINE__, source);
         parcel_pack_string(s, "comment", comment.c_str(), __LINE__, source);
     }
     parcel_pack_int8(s, "i8", -3, __LINE__, source);
@@ -134,20 +129,16 @@ int main(int argc, char **argv) {
     for (const Seed &seed : seeds) {
         std::string path = std::string(argv[1]) + "/" + seed.name;
         ParcelStream *s = parcel_file_write_open(path.c_str());
-        if (!s)
-            return 1;
+        if (!s) return 1;
         parcel_typed_set(s, TRUE);
         pack_sequence(s, seed.widgets, std::string(seed.comment_length, 'c'));
-        if (!parcel_free(s))
-            return 1;
+        if (!parcel_free(s)) return 1;
         // The seed must read back cleanly, or it seeds nothing but failures.
         s = parcel_file_read_open(path.c_str());
-        if (!s)
-            return 1;
+        if (!s) return 1;
         parcel_typed_set(s, TRUE);
         unpack_sequence(s);
-        if (!parcel_free(s))
-            return 1;
+        if (!parcel_free(s)) return 1;
     }
     return 0;
 }

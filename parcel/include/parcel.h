@@ -66,23 +66,23 @@ const char *parcel_type_name(uint type);
 #define PARCEL_READ_CAPACITY_MAX (16u * 1024u * 1024u)
 
 typedef struct {
-    uint32_t net_a;      /* network kinds: the peer's IPv4 address (host order), 0 for IPv6 */
-    uint16_t net_b;      /* network kinds: the peer's port; both zero for files */
-    int socket;          /* -1 for file streams */
-    uint kind;           /* PARCEL_KIND_* */
+    uint32_t net_a; /* network kinds: the peer's IPv4 address (host order), 0 for IPv6 */
+    uint16_t net_b; /* network kinds: the peer's port; both zero for files */
+    int socket;     /* -1 for file streams */
+    uint kind;      /* PARCEL_KIND_* */
     uint8_t *read_buffer;
-    uint read_fill;      /* valid bytes in read_buffer */
-    uint read_pos;       /* next byte to read */
-    uint read_capacity;  /* starts at the kind's buffer size, grows for long strings */
-    int32_t mark;        /* start of a string being read across refills, -1 when none */
+    uint read_fill;     /* valid bytes in read_buffer */
+    uint read_pos;      /* next byte to read */
+    uint read_capacity; /* starts at the kind's buffer size, grows for long strings */
+    int32_t mark;       /* start of a string being read across refills, -1 when none */
     uint8_t *write_buffer;
-    uint write_length;   /* bytes waiting in write_buffer */
+    uint write_length; /* bytes waiting in write_buffer */
     FILE *file;
-    FILE *debug;         /* text debug copy, NULL when off */
-    boolean typed;       /* TRUE: every value carries a field header */
-    boolean connected;   /* network kinds: the socket is usable; TRUE at opening */
+    FILE *debug;       /* text debug copy, NULL when off */
+    boolean typed;     /* TRUE: every value carries a field header */
+    boolean connected; /* network kinds: the socket is usable; TRUE at opening */
     /* Kept by the library, read them through the functions below. */
-    boolean failed;      /* a fatal diagnostic was printed: the stream stopped */
+    boolean failed;       /* a fatal diagnostic was printed: the stream stopped */
     uint receive_timeout; /* ms a read waits for bytes it needs, 0 = do not wait */
 } ParcelStream;
 
@@ -151,31 +151,53 @@ void parcel_network_timeout_set(ParcelStream *stream, uint milliseconds);
 
 /* ---- Packing ---------------------------------------------------------------- */
 
-void parcel_pack_uint8(ParcelStream *stream, const char *name, uint8_t value, uint line, const char *file);
-void parcel_pack_int8(ParcelStream *stream, const char *name, int8_t value, uint line, const char *file);
-void parcel_pack_uint16(ParcelStream *stream, const char *name, uint16_t value, uint line, const char *file);
-void parcel_pack_int16(ParcelStream *stream, const char *name, int16_t value, uint line, const char *file);
-void parcel_pack_uint32(ParcelStream *stream, const char *name, uint value, uint line, const char *file);
-void parcel_pack_int32(ParcelStream *stream, const char *name, int32_t value, uint line, const char *file);
-void parcel_pack_uint64(ParcelStream *stream, const char *name, uint64_t value, uint line, const char *file);
-void parcel_pack_int64(ParcelStream *stream, const char *name, int64_t value, uint line, const char *file);
-void parcel_pack_real32(ParcelStream *stream, const char *name, float value, uint line, const char *file);
-void parcel_pack_real64(ParcelStream *stream, const char *name, double value, uint line, const char *file);
-void parcel_pack_string(ParcelStream *stream, const char *name, const char *text, uint line, const char *file);
+void parcel_pack_uint8(ParcelStream *stream, const char *name, uint8_t value, uint line,
+                       const char *file);
+void parcel_pack_int8(ParcelStream *stream, const char *name, int8_t value, uint line,
+                      const char *file);
+void parcel_pack_uint16(ParcelStream *stream, const char *name, uint16_t value, uint line,
+                        const char *file);
+void parcel_pack_int16(ParcelStream *stream, const char *name, int16_t value, uint line,
+                       const char *file);
+void parcel_pack_uint32(ParcelStream *stream, const char *name, uint value, uint line,
+                        const char *file);
+void parcel_pack_int32(ParcelStream *stream, const char *name, int32_t value, uint line,
+                       const char *file);
+void parcel_pack_uint64(ParcelStream *stream, const char *name, uint64_t value, uint line,
+                        const char *file);
+void parcel_pack_int64(ParcelStream *stream, const char *name, int64_t value, uint line,
+                       const char *file);
+void parcel_pack_real32(ParcelStream *stream, const char *name, float value, uint line,
+                        const char *file);
+void parcel_pack_real64(ParcelStream *stream, const char *name, double value, uint line,
+                        const char *file);
+void parcel_pack_string(ParcelStream *stream, const char *name, const char *text, uint line,
+                        const char *file);
 
 /* Vectors carry their length in the header; untyped streams hold only the
  * values, so the reader must know the length. */
-void parcel_pack_uint8_vector(ParcelStream *stream, const char *name, const uint8_t *values, uint length, uint line, const char *file);
-void parcel_pack_int8_vector(ParcelStream *stream, const char *name, const int8_t *values, uint length, uint line, const char *file);
-void parcel_pack_uint16_vector(ParcelStream *stream, const char *name, const uint16_t *values, uint length, uint line, const char *file);
-void parcel_pack_int16_vector(ParcelStream *stream, const char *name, const int16_t *values, uint length, uint line, const char *file);
-void parcel_pack_uint32_vector(ParcelStream *stream, const char *name, const uint *values, uint length, uint line, const char *file);
-void parcel_pack_int32_vector(ParcelStream *stream, const char *name, const int32_t *values, uint length, uint line, const char *file);
-void parcel_pack_uint64_vector(ParcelStream *stream, const char *name, const uint64_t *values, uint length, uint line, const char *file);
-void parcel_pack_int64_vector(ParcelStream *stream, const char *name, const int64_t *values, uint length, uint line, const char *file);
-void parcel_pack_real32_vector(ParcelStream *stream, const char *name, const float *values, uint length, uint line, const char *file);
-void parcel_pack_real64_vector(ParcelStream *stream, const char *name, const double *values, uint length, uint line, const char *file);
-void parcel_pack_string_vector(ParcelStream *stream, const char *name, const char *const *texts, uint length, uint line, const char *file);
+void parcel_pack_uint8_vector(ParcelStream *stream, const char *name, const uint8_t *values,
+                              uint length, uint line, const char *file);
+void parcel_pack_int8_vector(ParcelStream *stream, const char *name, const int8_t *values,
+                             uint length, uint line, const char *file);
+void parcel_pack_uint16_vector(ParcelStream *stream, const char *name, const uint16_t *values,
+                               uint length, uint line, const char *file);
+void parcel_pack_int16_vector(ParcelStream *stream, const char *name, const int16_t *values,
+                              uint length, uint line, const char *file);
+void parcel_pack_uint32_vector(ParcelStream *stream, const char *name, const uint *values,
+                               uint length, uint line, const char *file);
+void parcel_pack_int32_vector(ParcelStream *stream, const char *name, const int32_t *values,
+                              uint length, uint line, const char *file);
+void parcel_pack_uint64_vector(ParcelStream *stream, const char *name, const uint64_t *values,
+                               uint length, uint line, const char *file);
+void parcel_pack_int64_vector(ParcelStream *stream, const char *name, const int64_t *values,
+                              uint length, uint line, const char *file);
+void parcel_pack_real32_vector(ParcelStream *stream, const char *name, const float *values,
+                               uint length, uint line, const char *file);
+void parcel_pack_real64_vector(ParcelStream *stream, const char *name, const double *values,
+                               uint length, uint line, const char *file);
+void parcel_pack_string_vector(ParcelStream *stream, const char *name, const char *const *texts,
+                               uint length, uint line, const char *file);
 
 /* ---- Unpacking ---------------------------------------------------------------- */
 
@@ -193,24 +215,36 @@ double parcel_unpack_real64(ParcelStream *stream, const char *name, uint line, c
 
 /* TRUE when a whole string was read; destination then holds at most size - 1
  * characters and a terminating zero (an empty string on FALSE). */
-boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name, uint line, const char *file);
+boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name,
+                             uint line, const char *file);
 
 /* Vector readers store into values[0 .. capacity - 1] and return the number of
  * values stored: in typed mode the stored length (a length above capacity is
  * a diagnostic), in untyped mode always capacity; 0 when the stream failed. */
-uint parcel_unpack_uint8_vector(ParcelStream *stream, const char *name, uint8_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_int8_vector(ParcelStream *stream, const char *name, int8_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_uint16_vector(ParcelStream *stream, const char *name, uint16_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_int16_vector(ParcelStream *stream, const char *name, int16_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_uint32_vector(ParcelStream *stream, const char *name, uint *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_int32_vector(ParcelStream *stream, const char *name, int32_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_uint64_vector(ParcelStream *stream, const char *name, uint64_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_int64_vector(ParcelStream *stream, const char *name, int64_t *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_real32_vector(ParcelStream *stream, const char *name, float *values, uint capacity, uint line, const char *file);
-uint parcel_unpack_real64_vector(ParcelStream *stream, const char *name, double *values, uint capacity, uint line, const char *file);
+uint parcel_unpack_uint8_vector(ParcelStream *stream, const char *name, uint8_t *values,
+                                uint capacity, uint line, const char *file);
+uint parcel_unpack_int8_vector(ParcelStream *stream, const char *name, int8_t *values,
+                               uint capacity, uint line, const char *file);
+uint parcel_unpack_uint16_vector(ParcelStream *stream, const char *name, uint16_t *values,
+                                 uint capacity, uint line, const char *file);
+uint parcel_unpack_int16_vector(ParcelStream *stream, const char *name, int16_t *values,
+                                uint capacity, uint line, const char *file);
+uint parcel_unpack_uint32_vector(ParcelStream *stream, const char *name, uint *values,
+                                 uint capacity, uint line, const char *file);
+uint parcel_unpack_int32_vector(ParcelStream *stream, const char *name, int32_t *values,
+                                uint capacity, uint line, const char *file);
+uint parcel_unpack_uint64_vector(ParcelStream *stream, const char *name, uint64_t *values,
+                                 uint capacity, uint line, const char *file);
+uint parcel_unpack_int64_vector(ParcelStream *stream, const char *name, int64_t *values,
+                                uint capacity, uint line, const char *file);
+uint parcel_unpack_real32_vector(ParcelStream *stream, const char *name, float *values,
+                                 uint capacity, uint line, const char *file);
+uint parcel_unpack_real64_vector(ParcelStream *stream, const char *name, double *values,
+                                 uint capacity, uint line, const char *file);
 /* Strings go to destinations + i * size, each cut to size - 1 characters;
  * returns the number of whole strings read. */
-uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint capacity, uint size, const char *name, uint line, const char *file);
+uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint capacity, uint size,
+                                 const char *name, uint line, const char *file);
 
 #ifdef __cplusplus
 }

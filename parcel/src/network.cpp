@@ -22,7 +22,8 @@ namespace {
 
 // Calls use(address) for each address of host:port until it returns true.
 template <typename Use>
-bool for_each_address(const char *host, uint16_t port, int socktype, int family, bool passive, Use use) {
+bool for_each_address(const char *host, uint16_t port, int socktype, int family, bool passive,
+                      Use use) {
     addrinfo hints{};
     hints.ai_family = family;
     hints.ai_socktype = socktype;
@@ -30,11 +31,9 @@ bool for_each_address(const char *host, uint16_t port, int socktype, int family,
     char service[8];
     snprintf(service, sizeof service, "%u", static_cast<unsigned>(port));
     addrinfo *list = nullptr;
-    if (getaddrinfo(host, service, &hints, &list) != 0)
-        return false;
+    if (getaddrinfo(host, service, &hints, &list) != 0) return false;
     bool done = false;
-    for (addrinfo *a = list; a && !done; a = a->ai_next)
-        done = use(a);
+    for (addrinfo *a = list; a && !done; a = a->ai_next) done = use(a);
     freeaddrinfo(list);
     return done;
 }
@@ -77,8 +76,7 @@ void set_peer_fields(ParcelStream *s, const sockaddr *address) {
 uint16_t bound_port(int fd) {
     sockaddr_storage address{};
     socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return 0;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) return 0;
     if (address.ss_family == AF_INET)
         return ntohs(reinterpret_cast<sockaddr_in *>(&address)->sin_port);
     if (address.ss_family == AF_INET6)
@@ -90,22 +88,18 @@ uint16_t bound_port(int fd) {
 bool wait_readable(int fd, uint wait_ms) {
     pollfd p{fd, POLLIN, 0};
     int n;
-    do
-        n = poll(&p, 1, wait_ms > 0x7fffffffu ? -1 : static_cast<int>(wait_ms));
+    do n = poll(&p, 1, wait_ms > 0x7fffffffu ? -1 : static_cast<int>(wait_ms));
     while (n < 0 && errno == EINTR);
     return n > 0;
 }
 
-bool transient(int error) {
-    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
-}
+bool transient(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
 
 // A signal caught while send waits for room (a handler without SA_RESTART)
 // is not a failed send: try again, or the bytes waiting would be dropped.
 ssize_t send_retrying(int fd, const uint8_t *bytes, uint length) {
     ssize_t sent;
-    do
-        sent = send(fd, bytes, length, MSG_NOSIGNAL);
+    do sent = send(fd, bytes, length, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
     return sent;
 }
@@ -121,29 +115,25 @@ ParcelStream *wrap_socket(uint kind, int fd, const sockaddr *peer) {
         close(fd);
         return nullptr;
     }
-    if (peer)
-        set_peer_fields(s, peer);
+    if (peer) set_peer_fields(s, peer);
     return s;
 }
 
 }  // namespace
 
-void p_socket_close(int socket) {
-    close(socket);
-}
+void p_socket_close(int socket) { close(socket); }
 
 void p_socket_send(ParcelStream *s) {
     if (!s->connected) {
-        printf("parcel_network_stream_send_force FAILED %u %u %u", 1u, 1u, static_cast<uint>(s->connected));
+        printf("parcel_network_stream_send_force FAILED %u %u %u", 1u, 1u,
+               static_cast<uint>(s->connected));
         return;
     }
-    if (s->write_length == 0)
-        return;
+    if (s->write_length == 0) return;
     ssize_t sent = send_retrying(s->socket, s->write_buffer, s->write_length);
     if (sent < 0) {
         // The buffer is kept as it is; a dead socket only stops taking bytes.
-        if (!transient(errno))
-            s->connected = FALSE;
+        if (!transient(errno)) s->connected = FALSE;
         return;
     }
     uint n = static_cast<uint>(sent);
@@ -157,29 +147,28 @@ void p_socket_send(ParcelStream *s) {
 
 void p_datagram_send(ParcelStream *s) {
     if (s->write_length > 0 && send_retrying(s->socket, s->write_buffer, s->write_length) < 0)
-        printf("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length, strerror(errno));
+        printf("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length,
+               strerror(errno));
     s->write_length = 0;
 }
 
 uint p_socket_receive(ParcelStream *s, uint wait_ms) {
-    if (!s->connected || !wait_readable(s->socket, wait_ms))
-        return 0;
+    if (!s->connected || !wait_readable(s->socket, wait_ms)) return 0;
     if (s->kind == PARCEL_KIND_DATAGRAM) {
         // A datagram is taken whole or not at all: a short receive would cut it.
         ssize_t size = recv(s->socket, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
-        if (size < 0)
-            return 0;
-        while (s->read_capacity - s->read_fill < static_cast<uint>(size) && p_read_grow(s, s->read_capacity * 2)) {
-        }
-        if (s->read_capacity - s->read_fill < static_cast<uint>(size))
-            return 0;
-        ssize_t got = recv(s->socket, s->read_buffer + s->read_fill, s->read_capacity - s->read_fill, MSG_DONTWAIT);
+        if (size < 0) return 0;
+        while (s->read_capacity - s->read_fill < static_cast<uint>(size) &&
+               p_read_grow(s, s->read_capacity * 2)) {}
+        if (s->read_capacity - s->read_fill < static_cast<uint>(size)) return 0;
+        ssize_t got = recv(s->socket, s->read_buffer + s->read_fill,
+                           s->read_capacity - s->read_fill, MSG_DONTWAIT);
         return got > 0 ? static_cast<uint>(got) : 0;
     }
-    ssize_t got = recv(s->socket, s->read_buffer + s->read_fill, s->read_capacity - s->read_fill, MSG_DONTWAIT);
+    ssize_t got = recv(s->socket, s->read_buffer + s->read_fill, s->read_capacity - s->read_fill,
+                       MSG_DONTWAIT);
     if (got < 0) {
-        if (!transient(errno))
-            s->connected = FALSE;
+        if (!transient(errno)) s->connected = FALSE;
         return 0;
     }
     return static_cast<uint>(got);
@@ -190,13 +179,11 @@ extern "C" {
 ParcelStream *parcel_network_connect(const char *host, uint16_t port) {
     sockaddr_storage peer{};
     int fd = open_first(host, port, SOCK_STREAM, false, [&](int fd, const addrinfo *a) {
-        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0)
-            return false;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) return false;
         memcpy(&peer, a->ai_addr, a->ai_addrlen);
         return true;
     });
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     no_delay(fd);
     return wrap_socket(PARCEL_KIND_NETWORK, fd, reinterpret_cast<sockaddr *>(&peer));
 }
@@ -207,8 +194,7 @@ ParcelListener *parcel_network_listen(const char *address, uint16_t port) {
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         return bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 16) == 0;
     });
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     auto *listener = static_cast<ParcelListener *>(malloc(sizeof(ParcelListener)));
     if (!listener) {
         close(fd);
@@ -224,13 +210,11 @@ uint16_t parcel_network_listener_port(const ParcelListener *listener) {
 }
 
 ParcelStream *parcel_network_accept(ParcelListener *listener, uint timeout_ms) {
-    if (!listener || !wait_readable(listener->socket, timeout_ms))
-        return nullptr;
+    if (!listener || !wait_readable(listener->socket, timeout_ms)) return nullptr;
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     int fd = accept4(listener->socket, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     no_delay(fd);
     return wrap_socket(PARCEL_KIND_NETWORK_ACCEPTED, fd, reinterpret_cast<sockaddr *>(&peer));
 }
@@ -250,18 +234,16 @@ ParcelStream *parcel_network_datagram_open(const char *address, uint16_t port) {
 }
 
 boolean parcel_network_datagram_peer_set(ParcelStream *stream, const char *host, uint16_t port) {
-    if (!stream || stream->kind != PARCEL_KIND_DATAGRAM || !host)
-        return FALSE;
+    if (!stream || stream->kind != PARCEL_KIND_DATAGRAM || !host) return FALSE;
     sockaddr_storage own{};
     socklen_t length = sizeof own;
-    if (getsockname(stream->socket, reinterpret_cast<sockaddr *>(&own), &length) != 0)
-        return FALSE;
-    bool ok = for_each_address(host, port, SOCK_DGRAM, own.ss_family, false, [&](const addrinfo *a) {
-        if (connect(stream->socket, a->ai_addr, a->ai_addrlen) != 0)
-            return false;
-        set_peer_fields(stream, a->ai_addr);
-        return true;
-    });
+    if (getsockname(stream->socket, reinterpret_cast<sockaddr *>(&own), &length) != 0) return FALSE;
+    bool ok =
+        for_each_address(host, port, SOCK_DGRAM, own.ss_family, false, [&](const addrinfo *a) {
+            if (connect(stream->socket, a->ai_addr, a->ai_addrlen) != 0) return false;
+            set_peer_fields(stream, a->ai_addr);
+            return true;
+        });
     return ok ? TRUE : FALSE;
 }
 
@@ -270,8 +252,7 @@ uint16_t parcel_network_local_port(const ParcelStream *stream) {
 }
 
 void parcel_network_timeout_set(ParcelStream *stream, uint milliseconds) {
-    if (stream)
-        stream->receive_timeout = milliseconds;
+    if (stream) stream->receive_timeout = milliseconds;
 }
 
 }  // extern "C"

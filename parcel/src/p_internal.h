@@ -31,13 +31,13 @@ inline double p_real64_from(uint64_t bits) {
 // Nominal buffer size of a stream kind (the receive buffer may grow beyond it).
 inline uint p_kind_buffer_size(uint kind) {
     switch (kind) {
-    case PARCEL_KIND_DATAGRAM:
-        return 1500;
-    case PARCEL_KIND_FILE_READ:
-    case PARCEL_KIND_FILE_WRITE:
-        return 8192;
-    default:
-        return 4096;
+        case PARCEL_KIND_DATAGRAM:
+            return 1500;
+        case PARCEL_KIND_FILE_READ:
+        case PARCEL_KIND_FILE_WRITE:
+            return 8192;
+        default:
+            return 4096;
     }
 }
 // Byte size used for the buffer-fit check; element size for vector tags.

@@ -8,18 +8,19 @@
 namespace {
 
 const char *const type_names[P_TYPE_COUNT] = {
-    "P_TYPE_UINT8",         "P_TYPE_INT8",          "P_TYPE_UINT16",        "P_TYPE_INT16",
-    "P_TYPE_UINT32",        "P_TYPE_INT32",         "P_TYPE_UINT64",        "P_TYPE_INT64",
-    "P_TYPE_REAL32",        "P_TYPE_REAL64",        "P_TYPE_STRING",        "P_TYPE_UINT8_VECTOR",
-    "P_TYPE_INT8_VECTOR",   "P_TYPE_UINT16_VECTOR", "P_TYPE_INT16_VECTOR",  "P_TYPE_UINT32_VECTOR",
-    "P_TYPE_INT32_VECTOR",  "P_TYPE_UINT64_VECTOR", "P_TYPE_INT64_VECTOR",  "P_TYPE_REAL32_VECTOR",
+    "P_TYPE_UINT8",         "P_TYPE_INT8",          "P_TYPE_UINT16",       "P_TYPE_INT16",
+    "P_TYPE_UINT32",        "P_TYPE_INT32",         "P_TYPE_UINT64",       "P_TYPE_INT64",
+    "P_TYPE_REAL32",        "P_TYPE_REAL64",        "P_TYPE_STRING",       "P_TYPE_UINT8_VECTOR",
+    "P_TYPE_INT8_VECTOR",   "P_TYPE_UINT16_VECTOR", "P_TYPE_INT16_VECTOR", "P_TYPE_UINT32_VECTOR",
+    "P_TYPE_INT32_VECTOR",  "P_TYPE_UINT64_VECTOR", "P_TYPE_INT64_VECTOR", "P_TYPE_REAL32_VECTOR",
     "P_TYPE_REAL64_VECTOR", "P_TYPE_STRING_VECTOR"};
 
 // Scalar sizes for tags 0..10; a vector tag is its element's tag + 11.
 const uint scalar_sizes[P_TYPE_STRING + 1] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1};
 
 void write_to_file(ParcelStream *s) {
-    if (s->write_length > 0 && fwrite(s->write_buffer, 1, s->write_length, s->file) != s->write_length) {
+    if (s->write_length > 0 &&
+        fwrite(s->write_buffer, 1, s->write_length, s->file) != s->write_length) {
         printf("PARCEL Error: writing %u bytes to the file failed\n", s->write_length);
         p_fail(s);
     }
@@ -29,8 +30,7 @@ void write_to_file(ParcelStream *s) {
 // The stream's own buffer is the one buffer between the fields and the file.
 FILE *open_unbuffered(const char *path, const char *mode) {
     FILE *f = path ? fopen(path, mode) : nullptr;
-    if (f)
-        setvbuf(f, nullptr, _IONBF, 0);
+    if (f) setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
 
@@ -41,17 +41,14 @@ const char *parcel_type_name(uint type) {
 }
 
 uint p_type_size(uint type) {
-    if (type <= P_TYPE_STRING)
-        return scalar_sizes[type];
-    if (type < P_TYPE_COUNT)
-        return scalar_sizes[type - P_TYPE_UINT8_VECTOR];
+    if (type <= P_TYPE_STRING) return scalar_sizes[type];
+    if (type < P_TYPE_COUNT) return scalar_sizes[type - P_TYPE_UINT8_VECTOR];
     return 1;
 }
 
 ParcelStream *p_stream_create(uint kind, int socket, FILE *file) {
     auto *s = static_cast<ParcelStream *>(calloc(1, sizeof(ParcelStream)));
-    if (!s)
-        return nullptr;
+    if (!s) return nullptr;
     uint size = p_kind_buffer_size(kind);
     s->socket = socket;
     s->kind = kind;
@@ -62,9 +59,9 @@ ParcelStream *p_stream_create(uint kind, int socket, FILE *file) {
         s->read_buffer = static_cast<uint8_t *>(calloc(size, 1));
         s->read_capacity = size;
     }
-    if (kind != PARCEL_KIND_FILE_READ)
-        s->write_buffer = static_cast<uint8_t *>(malloc(size));
-    if ((kind != PARCEL_KIND_FILE_WRITE && !s->read_buffer) || (kind != PARCEL_KIND_FILE_READ && !s->write_buffer)) {
+    if (kind != PARCEL_KIND_FILE_READ) s->write_buffer = static_cast<uint8_t *>(malloc(size));
+    if ((kind != PARCEL_KIND_FILE_WRITE && !s->read_buffer) ||
+        (kind != PARCEL_KIND_FILE_READ && !s->write_buffer)) {
         free(s->read_buffer);
         free(s->write_buffer);
         free(s);
@@ -73,16 +70,12 @@ ParcelStream *p_stream_create(uint kind, int socket, FILE *file) {
     return s;
 }
 
-void p_fail(ParcelStream *s) {
-    s->failed = TRUE;
-}
+void p_fail(ParcelStream *s) { s->failed = TRUE; }
 
 bool p_read_grow(ParcelStream *s, uint capacity) {
-    if (capacity <= s->read_capacity || capacity > PARCEL_READ_CAPACITY_MAX)
-        return false;
+    if (capacity <= s->read_capacity || capacity > PARCEL_READ_CAPACITY_MAX) return false;
     auto *grown = static_cast<uint8_t *>(realloc(s->read_buffer, capacity));
-    if (!grown)
-        return false;
+    if (!grown) return false;
     memset(grown + s->read_capacity, 0, capacity - s->read_capacity);
     s->read_buffer = grown;
     s->read_capacity = capacity;
@@ -90,8 +83,7 @@ bool p_read_grow(ParcelStream *s, uint capacity) {
 }
 
 bool p_refill(ParcelStream *s, uint wait_ms) {
-    if (!s->read_buffer || s->failed)
-        return false;
+    if (!s->read_buffer || s->failed) return false;
     uint k = s->mark >= 0 ? static_cast<uint>(s->mark) : s->read_pos;
     if (s->read_pos < k || k > s->read_fill) {
         printf("My error\n");
@@ -100,51 +92,46 @@ bool p_refill(ParcelStream *s, uint wait_ms) {
     }
     if (k >= 1) {
         memmove(s->read_buffer, s->read_buffer + k, s->read_fill - k);
-        if (s->mark >= 0)
-            s->mark -= static_cast<int32_t>(k);
+        if (s->mark >= 0) s->mark -= static_cast<int32_t>(k);
         s->read_pos -= k;
         s->read_fill -= k;
     }
     // A string being read must be able to complete, so keep room ahead of it.
-    while (s->mark >= 0 && s->read_capacity < s->read_fill + 1024 && p_read_grow(s, s->read_capacity * 2)) {
-    }
-    if (s->read_fill >= s->read_capacity)
-        return false;
+    while (s->mark >= 0 && s->read_capacity < s->read_fill + 1024 &&
+           p_read_grow(s, s->read_capacity * 2)) {}
+    if (s->read_fill >= s->read_capacity) return false;
     uint got = 0;
     if (s->kind == PARCEL_KIND_FILE_READ)
-        got = static_cast<uint>(fread(s->read_buffer + s->read_fill, 1, s->read_capacity - s->read_fill, s->file));
+        got = static_cast<uint>(
+            fread(s->read_buffer + s->read_fill, 1, s->read_capacity - s->read_fill, s->file));
     else if (s->kind <= PARCEL_KIND_DATAGRAM)
         got = p_socket_receive(s, wait_ms);
-    if (got == 0)
-        return false;
+    if (got == 0) return false;
     s->read_fill += got;
     return true;
 }
 
 void p_flush(ParcelStream *s) {
-    if (!s->write_buffer)
-        return;
+    if (!s->write_buffer) return;
     switch (s->kind) {
-    case PARCEL_KIND_FILE_WRITE:
-        write_to_file(s);
-        break;
-    case PARCEL_KIND_NETWORK_ACCEPTED:
-    case PARCEL_KIND_NETWORK:
-        if (s->write_length == 0)
+        case PARCEL_KIND_FILE_WRITE:
+            write_to_file(s);
             break;
-        // Push until all went out; what a dead socket cannot take is dropped so
-        // that the buffer stays in bounds.
-        for (uint before = s->write_length;; before = s->write_length) {
-            p_socket_send(s);
-            if (s->write_length == 0 || !s->connected || s->write_length >= before)
-                break;
-        }
-        break;
-    case PARCEL_KIND_DATAGRAM:
-        p_datagram_send(s);
-        break;
-    default:
-        break;
+        case PARCEL_KIND_NETWORK_ACCEPTED:
+        case PARCEL_KIND_NETWORK:
+            if (s->write_length == 0) break;
+            // Push until all went out; what a dead socket cannot take is dropped so
+            // that the buffer stays in bounds.
+            for (uint before = s->write_length;; before = s->write_length) {
+                p_socket_send(s);
+                if (s->write_length == 0 || !s->connected || s->write_length >= before) break;
+            }
+            break;
+        case PARCEL_KIND_DATAGRAM:
+            p_datagram_send(s);
+            break;
+        default:
+            break;
     }
     s->write_length = 0;
 }
@@ -168,27 +155,23 @@ ParcelStream *parcel_file_read_open(const char *path) {
 
 ParcelStream *parcel_file_write_open(const char *path) {
     FILE *f = open_unbuffered(path, "wb");
-    if (!f)
-        return nullptr;
+    if (!f) return nullptr;
     ParcelStream *s = p_stream_create(PARCEL_KIND_FILE_WRITE, -1, f);
-    if (!s)
-        fclose(f);
+    if (!s) fclose(f);
     return s;
 }
 
 void parcel_typed_set(ParcelStream *stream, boolean typed) {
-    if (stream)
-        stream->typed = typed ? TRUE : FALSE;
+    if (stream) stream->typed = typed ? TRUE : FALSE;
 }
 
 boolean parcel_debug_text_open(ParcelStream *stream, const char *name) {
-    if (!stream || !name)
-        return FALSE;
+    if (!stream || !name) return FALSE;
     parcel_debug_text_close(stream);
     stream->debug = fopen(name, "w");
-    if (!stream->debug)
-        return FALSE;
-    fprintf(stream->debug, "Debug file for %s\n----------------------------------------------------\n", name);
+    if (!stream->debug) return FALSE;
+    fprintf(stream->debug,
+            "Debug file for %s\n----------------------------------------------------\n", name);
     return TRUE;
 }
 
@@ -200,13 +183,11 @@ void parcel_debug_text_close(ParcelStream *stream) {
 }
 
 void parcel_stream_flush(ParcelStream *stream) {
-    if (stream && !stream->failed)
-        p_flush(stream);
+    if (stream && !stream->failed) p_flush(stream);
 }
 
 void parcel_network_stream_send_force(ParcelStream *stream) {
-    if (!stream || stream->failed)
-        return;
+    if (!stream || stream->failed) return;
     if (stream->kind == PARCEL_KIND_NETWORK)
         p_socket_send(stream);
     else if (stream->kind == PARCEL_KIND_FILE_WRITE)
@@ -217,15 +198,11 @@ boolean parcel_stream_refill(ParcelStream *stream) {
     return stream && p_refill(stream, 0) ? TRUE : FALSE;
 }
 
-boolean parcel_stream_failed(const ParcelStream *stream) {
-    return !stream || stream->failed;
-}
+boolean parcel_stream_failed(const ParcelStream *stream) { return !stream || stream->failed; }
 
 boolean parcel_free(ParcelStream *stream) {
-    if (!stream)
-        return FALSE;
-    if (stream->kind != PARCEL_KIND_FILE_READ && !stream->failed)
-        p_flush(stream);
+    if (!stream) return FALSE;
+    if (stream->kind != PARCEL_KIND_FILE_READ && !stream->failed) p_flush(stream);
     stream->write_length = 0;
     if (stream->debug) {
         fputs("parcel_free\n", stream->debug);
@@ -235,8 +212,7 @@ boolean parcel_free(ParcelStream *stream) {
         printf("PARCEL Error: closing the written file failed\n");
         p_fail(stream);
     }
-    if (stream->socket >= 0)
-        p_socket_close(stream->socket);
+    if (stream->socket >= 0) p_socket_close(stream->socket);
     // A dead socket lost what was packed for it: that is not a success either.
     bool lost = stream->kind <= PARCEL_KIND_DATAGRAM && !stream->connected;
     boolean ok = stream->failed || lost ? FALSE : TRUE;

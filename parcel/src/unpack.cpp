@@ -6,18 +6,13 @@
 
 namespace {
 
-const char *text_or_empty(const char *text) {
-    return text ? text : "";
-}
+const char *text_or_empty(const char *text) { return text ? text : ""; }
 
-bool readable(const ParcelStream *s) {
-    return s && s->read_buffer && !s->failed;
-}
+bool readable(const ParcelStream *s) { return s && s->read_buffer && !s->failed; }
 
 // Refill once when the position nears the end of the nominal buffer.
 void refill_rule(ParcelStream *s, uint size) {
-    if (s->read_pos + 64 + size >= p_kind_buffer_size(s->kind))
-        p_refill(s, 0);
+    if (s->read_pos + 64 + size >= p_kind_buffer_size(s->kind)) p_refill(s, 0);
 }
 
 // TRUE when count bytes from read_pos are in the buffer, refilling as long as
@@ -26,19 +21,16 @@ bool have(ParcelStream *s, uint count) {
     while (s->read_fill - s->read_pos < count) {
         // A file that came to its end brings nothing more; not refilling keeps
         // the positions that the diagnostics print.
-        if (s->kind == PARCEL_KIND_FILE_READ && feof(s->file))
-            return false;
-        if (!p_refill(s, s->receive_timeout))
-            return false;
+        if (s->kind == PARCEL_KIND_FILE_READ && feof(s->file)) return false;
+        if (!p_refill(s, s->receive_timeout)) return false;
     }
     return true;
 }
 
 void report_missing(ParcelStream *s, uint count, uint line, const char *file) {
-    if (s->failed)
-        return;
-    printf("PARCEL Error: Trying to read data that isnt there in file %s on line %u %u %u\n", text_or_empty(file), line,
-           s->read_pos + count, s->read_fill);
+    if (s->failed) return;
+    printf("PARCEL Error: Trying to read data that isnt there in file %s on line %u %u %u\n",
+           text_or_empty(file), line, s->read_pos + count, s->read_fill);
     p_fail(s);
 }
 
@@ -52,8 +44,8 @@ void dump_buffer(const ParcelStream *s) {
 
 // Reads and checks the header of a typed field. A scalar or string must have
 // length 1 (exact), a vector at most max_length. Fails the stream otherwise.
-bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint max_length, uint *length, uint line,
-                 const char *file) {
+bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint max_length,
+                 uint *length, uint line, const char *file) {
     if (!have(s, 5)) {
         report_missing(s, 5, line, file);
         return false;
@@ -73,8 +65,7 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
             break;
         }
         n = window;
-        if (n == PARCEL_NAME_MAX + 1)
-            break;
+        if (n == PARCEL_NAME_MAX + 1) break;
         if (!have(s, 5 + n + 1)) {
             report_missing(s, 5 + n + 1, line, file);
             return false;
@@ -93,7 +84,8 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
     if (!ended || tag != type || strncmp(read_name, name, PARCEL_NAME_MAX) != 0 ||
         strnlen(name, PARCEL_NAME_MAX) != copied) {
         s->read_pos = name_pos;
-        printf("PARCEL read error on line %u in file: %s (%u)\n", line, text_or_empty(file), name_pos);
+        printf("PARCEL read error on line %u in file: %s (%u)\n", line, text_or_empty(file),
+               name_pos);
         printf("-Reading %s -> -%s-\n", parcel_type_name(tag), read_name);
         printf("-Expecting %s -> -%s-\n", parcel_type_name(type), name);
         dump_buffer(s);
@@ -129,42 +121,36 @@ uint64_t read_value(ParcelStream *s, uint size, uint line, const char *file) {
     }
     uint64_t bits = 0;
     const uint8_t *p = s->read_buffer + s->read_pos;
-    for (uint i = 0; i < size; i++)
-        bits = (bits << 8) | (i < count ? p[i] : 0u);
+    for (uint i = 0; i < size; i++) bits = (bits << 8) | (i < count ? p[i] : 0u);
     s->read_pos += count;
     return bits;
 }
 
 uint64_t unpack_scalar(ParcelStream *s, uint type, const char *name, uint line, const char *file) {
-    if (!readable(s))
-        return 0;
+    if (!readable(s)) return 0;
     uint size = p_type_size(type);
     refill_rule(s, size);
     uint length;
-    if (s->typed && !read_header(s, type, name, true, 1, &length, line, file))
-        return 0;
+    if (s->typed && !read_header(s, type, name, true, 1, &length, line, file)) return 0;
     return read_value(s, size, line, file);
 }
 
 // The string reader's own refill loop: the mark keeps the string's start in
 // the buffer while it is refilled and grown.
 bool read_string_body(ParcelStream *s, char *destination, uint size) {
-    if (size > 0)
-        destination[0] = 0;
+    if (size > 0) destination[0] = 0;
     bool own_mark = s->mark < 0;
-    if (own_mark)
-        s->mark = static_cast<int32_t>(s->read_pos);
+    if (own_mark) s->mark = static_cast<int32_t>(s->read_pos);
     uint searched = 0;  // bytes after read_pos known to hold no zero
     const uint8_t *end;
     for (;;) {
         const uint8_t *from = s->read_buffer + s->read_pos;
-        end = static_cast<const uint8_t *>(memchr(from + searched, 0, s->read_fill - s->read_pos - searched));
-        if (end)
-            break;
+        end = static_cast<const uint8_t *>(
+            memchr(from + searched, 0, s->read_fill - s->read_pos - searched));
+        if (end) break;
         searched = s->read_fill - s->read_pos;
         if (!p_refill(s, s->receive_timeout)) {
-            if (own_mark)
-                s->mark = -1;
+            if (own_mark) s->mark = -1;
             return false;
         }
     }
@@ -175,8 +161,7 @@ bool read_string_body(ParcelStream *s, char *destination, uint size) {
         destination[copied] = 0;
     }
     s->read_pos += length + 1;
-    if (own_mark)
-        s->mark = -1;
+    if (own_mark) s->mark = -1;
     return true;
 }
 
@@ -186,34 +171,31 @@ void store_native(void *values, uint index, uint64_t bits, uint size) {
     uint16_t b16 = static_cast<uint16_t>(bits);
     uint32_t b32 = static_cast<uint32_t>(bits);
     switch (size) {
-    case 1:
-        memcpy(p, &b8, 1);
-        break;
-    case 2:
-        memcpy(p, &b16, 2);
-        break;
-    case 4:
-        memcpy(p, &b32, 4);
-        break;
-    default:
-        memcpy(p, &bits, 8);
-        break;
+        case 1:
+            memcpy(p, &b8, 1);
+            break;
+        case 2:
+            memcpy(p, &b16, 2);
+            break;
+        case 4:
+            memcpy(p, &b32, 4);
+            break;
+        default:
+            memcpy(p, &bits, 8);
+            break;
     }
 }
 
-uint unpack_vector(ParcelStream *s, uint type, const char *name, void *values, uint capacity, uint line,
-                   const char *file) {
-    if (!readable(s) || (!values && capacity > 0))
-        return 0;
+uint unpack_vector(ParcelStream *s, uint type, const char *name, void *values, uint capacity,
+                   uint line, const char *file) {
+    if (!readable(s) || (!values && capacity > 0)) return 0;
     uint size = p_type_size(type);
     refill_rule(s, size);
     uint length = capacity;
-    if (s->typed && !read_header(s, type, name, false, capacity, &length, line, file))
-        return 0;
+    if (s->typed && !read_header(s, type, name, false, capacity, &length, line, file)) return 0;
     for (uint i = 0; i < length; i++) {
         uint64_t bits = read_value(s, size, line, file);
-        if (s->failed)
-            return 0;
+        if (s->failed) return 0;
         store_native(values, i, bits, size);
     }
     return length;
@@ -254,14 +236,11 @@ double parcel_unpack_real64(ParcelStream *stream, const char *name, uint line, c
     return p_real64_from(unpack_scalar(stream, P_TYPE_REAL64, name, line, file));
 }
 
-boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name, uint line,
-                             const char *file) {
-    if (!destination)
-        size = 0;
-    if (size > 0)
-        destination[0] = 0;
-    if (!readable(stream))
-        return FALSE;
+boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name,
+                             uint line, const char *file) {
+    if (!destination) size = 0;
+    if (size > 0) destination[0] = 0;
+    if (!readable(stream)) return FALSE;
     refill_rule(stream, 1);
     uint length;
     if (stream->typed && !read_header(stream, P_TYPE_STRING, name, true, 1, &length, line, file))
@@ -269,10 +248,10 @@ boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size,
     return read_string_body(stream, destination, size) ? TRUE : FALSE;
 }
 
-#define PARCEL_UNPACK_VECTOR(suffix, ctype, tag)                                                                  \
-    uint parcel_unpack_##suffix##_vector(ParcelStream *stream, const char *name, ctype *values, uint capacity,     \
-                                         uint line, const char *file) {                                           \
-        return unpack_vector(stream, tag, name, values, capacity, line, file);                                    \
+#define PARCEL_UNPACK_VECTOR(suffix, ctype, tag)                                                \
+    uint parcel_unpack_##suffix##_vector(ParcelStream *stream, const char *name, ctype *values, \
+                                         uint capacity, uint line, const char *file) {          \
+        return unpack_vector(stream, tag, name, values, capacity, line, file);                  \
     }
 PARCEL_UNPACK_VECTOR(uint8, uint8_t, P_TYPE_UINT8_VECTOR)
 PARCEL_UNPACK_VECTOR(int8, int8_t, P_TYPE_INT8_VECTOR)
@@ -286,18 +265,18 @@ PARCEL_UNPACK_VECTOR(real32, float, P_TYPE_REAL32_VECTOR)
 PARCEL_UNPACK_VECTOR(real64, double, P_TYPE_REAL64_VECTOR)
 #undef PARCEL_UNPACK_VECTOR
 
-uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint capacity, uint size, const char *name,
-                                 uint line, const char *file) {
-    if (!destinations)
-        size = 0;
-    if (!readable(stream))
-        return 0;
+uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint capacity, uint size,
+                                 const char *name, uint line, const char *file) {
+    if (!destinations) size = 0;
+    if (!readable(stream)) return 0;
     refill_rule(stream, 1);
     uint length = capacity;
-    if (stream->typed && !read_header(stream, P_TYPE_STRING_VECTOR, name, false, capacity, &length, line, file))
+    if (stream->typed &&
+        !read_header(stream, P_TYPE_STRING_VECTOR, name, false, capacity, &length, line, file))
         return 0;
     for (uint i = 0; i < length; i++) {
-        if (!read_string_body(stream, size ? destinations + static_cast<size_t>(i) * size : nullptr, size))
+        if (!read_string_body(stream, size ? destinations + static_cast<size_t>(i) * size : nullptr,
+                              size))
             return i;
     }
     return length;

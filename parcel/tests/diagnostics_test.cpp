@@ -9,7 +9,8 @@ namespace {
 
 Bytes field(uint8_t tag, uint length, const std::string &name, const Bytes &value) {
     Bytes b = bytes_of(name);
-    b.insert(b.begin(), {tag, uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)});
+    b.insert(b.begin(), {tag, uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+                         uint8_t(length)});
     b.push_back(0);
     b.insert(b.end(), value.begin(), value.end());
     return b;
@@ -50,15 +51,16 @@ protected:
 TEST_F(Diagnostics, NameThatDiffersByOneLetterDumpsTheBufferAndStops) {
     Bytes bytes = field(4, 1, "widget count", {0, 0, 0, 3});
     ParcelStream *s = reader(bytes);
-    std::string out = printed([&] { EXPECT_EQ(parcel_unpack_uint32(s, "widget cound", 42, "quiver_editor_save"), 0u); });
+    std::string out = printed(
+        [&] { EXPECT_EQ(parcel_unpack_uint32(s, "widget cound", 42, "quiver_editor_save"), 0u); });
     std::string expected =
         "PARCEL read error on line 42 in file: quiver_editor_save (5)\n"
         "-Reading P_TYPE_UINT32 -> -widget count-\n"
         "-Expecting P_TYPE_UINT32 -> -widget cound-\n";
     for (uint i = 0; i < bytes.size(); i++) {
         char c[2] = {char(bytes[i]), 0};
-        expected += "Buffer [" + std::to_string(i) + "] = " + c + " (" + std::to_string(bytes[i]) + ")" +
-                    (i == 5 ? "-" : "") + "\n";
+        expected += "Buffer [" + std::to_string(i) + "] = " + c + " (" + std::to_string(bytes[i]) +
+                    ")" + (i == 5 ? "-" : "") + "\n";
     }
     EXPECT_EQ(out, expected);
     expect_stopped(s);
@@ -77,7 +79,9 @@ TEST_F(Diagnostics, WrongTagNamesBothTypes) {
     for (const Case &c : cases) {
         ParcelStream *s = reader(c.bytes);
         std::string out = printed([&] { parcel_unpack_uint32(s, "type", 3, "f"); });
-        EXPECT_NE(out.find(std::string(c.reading) + "-Expecting P_TYPE_UINT32 -> -type-\n"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(c.reading) + "-Expecting P_TYPE_UINT32 -> -type-\n"),
+                  std::string::npos)
+            << out;
         expect_stopped(s);
     }
 }
@@ -94,7 +98,8 @@ TEST_F(Diagnostics, VectorLengthOtherThanOneForAScalar) {
         // Only the 11 bytes there are, not 22.
         {field(4, 2, "n", {0, 0, 0, 7}), " 4  0  0  0  2  110  0  0  0  0  7 \n"},
         // 22 bytes from the start of the header, reaching into the next field.
-        {followed, " 4  0  0  0  2  110  0  0  0  0  7  0  0  0  0  1  97  98  99  100  101  102 \n"},
+        {followed,
+         " 4  0  0  0  2  110  0  0  0  0  7  0  0  0  0  1  97  98  99  100  101  102 \n"},
     };
     for (const Case &c : cases) {
         ParcelStream *s = reader(c.bytes);
@@ -110,8 +115,11 @@ TEST_F(Diagnostics, VectorLongerThanTheCallersRoomIsALengthError) {
     Bytes bytes = field(13, 0xFFFFFFFFu, "v", {1, 2, 3, 4});
     ParcelStream *s = reader(bytes);
     uint16_t values[4] = {};
-    std::string out = printed([&] { EXPECT_EQ(parcel_unpack_uint16_vector(s, "v", values, 4, 8, "f"), 0u); });
-    EXPECT_NE(out.find("-Reading v with a vector length of 4294967295 5\n-Expecting a length of 4\n"), std::string::npos)
+    std::string out =
+        printed([&] { EXPECT_EQ(parcel_unpack_uint16_vector(s, "v", values, 4, 8, "f"), 0u); });
+    EXPECT_NE(
+        out.find("-Reading v with a vector length of 4294967295 5\n-Expecting a length of 4\n"),
+        std::string::npos)
         << out;
     expect_stopped(s);
 }
@@ -161,8 +169,7 @@ TEST_F(Diagnostics, UntypedScalarsPastTheEndReadZeroAndStayInBounds) {
     parcel_typed_set(s, FALSE);
     EXPECT_EQ(parcel_unpack_uint32(s, "a", 1, "f"), 0x0102u);
     EXPECT_EQ(parcel_unpack_uint32(s, "b", 1, "f"), 0xAA000000u);
-    for (int i = 0; i < 5000; i++)
-        EXPECT_EQ(parcel_unpack_uint64(s, "c", 1, "f"), 0u);
+    for (int i = 0; i < 5000; i++) EXPECT_EQ(parcel_unpack_uint64(s, "c", 1, "f"), 0u);
     EXPECT_EQ(s->read_pos, 5u);
     EXPECT_FALSE(parcel_stream_failed(s));
     parcel_free(s);
@@ -197,8 +204,7 @@ TEST_F(Diagnostics, StringAcrossTheBufferEndIsCompleted) {
 TEST_F(Diagnostics, StringLongerThanTheBufferGrowsIt) {
     std::string p = path("long.bin");
     std::string text;
-    for (int i = 0; i < 30000; i++)
-        text += char('A' + i % 23);
+    for (int i = 0; i < 30000; i++) text += char('A' + i % 23);
     padded_string_file(p, 10, text);
     ParcelStream *s = parcel_file_read_open(p.c_str());
     uint8_t pad[10];

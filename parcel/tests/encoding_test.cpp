@@ -24,17 +24,19 @@ protected:
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes &p : parts)
-        all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes &p : parts) all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
 TEST_F(Encoding, TypedFieldsCarryTagLengthAndName) {
-    Bytes count = written(true, [](ParcelStream *s) { parcel_pack_uint32(s, "widget count", 3, 1, "t"); });
+    Bytes count =
+        written(true, [](ParcelStream *s) { parcel_pack_uint32(s, "widget count", 3, 1, "t"); });
     EXPECT_EQ(count, concat({{0x04, 0, 0, 0, 1}, bytes_of("widget count"), {0}, {0, 0, 0, 3}}));
 
-    Bytes name = written(true, [](ParcelStream *s) { parcel_pack_string(s, "name", "abc", 1, "t"); });
-    EXPECT_EQ(name, (Bytes{0x0A, 0, 0, 0, 1, 0x6E, 0x61, 0x6D, 0x65, 0x00, 0x61, 0x62, 0x63, 0x00}));
+    Bytes name =
+        written(true, [](ParcelStream *s) { parcel_pack_string(s, "name", "abc", 1, "t"); });
+    EXPECT_EQ(name,
+              (Bytes{0x0A, 0, 0, 0, 1, 0x6E, 0x61, 0x6D, 0x65, 0x00, 0x61, 0x62, 0x63, 0x00}));
 
     Bytes vec = written(true, [](ParcelStream *s) {
         const uint16_t v[3] = {1, 0x0203, 0xFFFF};
@@ -59,29 +61,48 @@ TEST_F(Encoding, UntypedValuesAreBigEndianWithoutHeaders) {
     const Case cases[] = {
         {"uint8", [](ParcelStream *s) { parcel_pack_uint8(s, "a", 0xAB, 1, "t"); }, {0xAB}},
         {"int8", [](ParcelStream *s) { parcel_pack_int8(s, "a", -2, 1, "t"); }, {0xFE}},
-        {"uint16", [](ParcelStream *s) { parcel_pack_uint16(s, "a", 0x1234, 1, "t"); }, {0x12, 0x34}},
+        {"uint16",
+         [](ParcelStream *s) { parcel_pack_uint16(s, "a", 0x1234, 1, "t"); },
+         {0x12, 0x34}},
         {"int16", [](ParcelStream *s) { parcel_pack_int16(s, "a", -2, 1, "t"); }, {0xFF, 0xFE}},
-        {"uint32", [](ParcelStream *s) { parcel_pack_uint32(s, "a", 0x01020304, 1, "t"); }, {1, 2, 3, 4}},
-        {"int32", [](ParcelStream *s) { parcel_pack_int32(s, "a", -2, 1, "t"); }, {0xFF, 0xFF, 0xFF, 0xFE}},
-        {"uint64", [](ParcelStream *s) { parcel_pack_uint64(s, "a", 0x0102030405060708ull, 1, "t"); },
+        {"uint32",
+         [](ParcelStream *s) { parcel_pack_uint32(s, "a", 0x01020304, 1, "t"); },
+         {1, 2, 3, 4}},
+        {"int32",
+         [](ParcelStream *s) { parcel_pack_int32(s, "a", -2, 1, "t"); },
+         {0xFF, 0xFF, 0xFF, 0xFE}},
+        {"uint64",
+         [](ParcelStream *s) { parcel_pack_uint64(s, "a", 0x0102030405060708ull, 1, "t"); },
          {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"int64", [](ParcelStream *s) { parcel_pack_int64(s, "a", -2, 1, "t"); },
+        {"int64",
+         [](ParcelStream *s) { parcel_pack_int64(s, "a", -2, 1, "t"); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}},
-        {"real32 1", [](ParcelStream *s) { parcel_pack_real32(s, "a", 1.0f, 1, "t"); }, {0x3F, 0x80, 0, 0}},
-        {"real32 -2.5", [](ParcelStream *s) { parcel_pack_real32(s, "a", -2.5f, 1, "t"); }, {0xC0, 0x20, 0, 0}},
-        {"real32 inf", [](ParcelStream *s) { parcel_pack_real32(s, "a", INFINITY, 1, "t"); }, {0x7F, 0x80, 0, 0}},
-        {"real32 nan", [nan32](ParcelStream *s) { parcel_pack_real32(s, "a", nan32, 1, "t"); }, {0x7F, 0xC0, 0, 0}},
-        {"real64 1", [](ParcelStream *s) { parcel_pack_real64(s, "a", 1.0, 1, "t"); },
+        {"real32 1",
+         [](ParcelStream *s) { parcel_pack_real32(s, "a", 1.0f, 1, "t"); },
+         {0x3F, 0x80, 0, 0}},
+        {"real32 -2.5",
+         [](ParcelStream *s) { parcel_pack_real32(s, "a", -2.5f, 1, "t"); },
+         {0xC0, 0x20, 0, 0}},
+        {"real32 inf",
+         [](ParcelStream *s) { parcel_pack_real32(s, "a", INFINITY, 1, "t"); },
+         {0x7F, 0x80, 0, 0}},
+        {"real32 nan",
+         [nan32](ParcelStream *s) { parcel_pack_real32(s, "a", nan32, 1, "t"); },
+         {0x7F, 0xC0, 0, 0}},
+        {"real64 1",
+         [](ParcelStream *s) { parcel_pack_real64(s, "a", 1.0, 1, "t"); },
          {0x3F, 0xF0, 0, 0, 0, 0, 0, 0}},
-        {"string", [](ParcelStream *s) { parcel_pack_string(s, "a", "hi", 1, "t"); }, {'h', 'i', 0}},
-        {"int32 vector", [](ParcelStream *s) {
+        {"string",
+         [](ParcelStream *s) { parcel_pack_string(s, "a", "hi", 1, "t"); },
+         {'h', 'i', 0}},
+        {"int32 vector",
+         [](ParcelStream *s) {
              const int32_t v[2] = {-1, 2};
              parcel_pack_int32_vector(s, "a", v, 2, 1, "t");
          },
          {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 2}},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(written(false, c.pack), c.bytes) << c.what;
+    for (const Case &c : cases) EXPECT_EQ(written(false, c.pack), c.bytes) << c.what;
 }
 
 TEST_F(Encoding, UntypedStreamReadsBackOnlyUntyped) {
@@ -101,7 +122,8 @@ TEST_F(Encoding, UntypedStreamReadsBackOnlyUntyped) {
 
     r = parcel_file_read_open(p.c_str());
     parcel_typed_set(r, TRUE);
-    std::string out = printed([&] { EXPECT_EQ(parcel_unpack_uint32(r, "widget count", 3, "t"), 0u); });
+    std::string out =
+        printed([&] { EXPECT_EQ(parcel_unpack_uint32(r, "widget count", 3, "t"), 0u); });
     EXPECT_NE(out.find("PARCEL read error on line 3 in file: t"), std::string::npos) << out;
     EXPECT_TRUE(parcel_stream_failed(r));
     parcel_free(r);
@@ -109,7 +131,8 @@ TEST_F(Encoding, UntypedStreamReadsBackOnlyUntyped) {
 
 TEST_F(Encoding, LongNamesAreCutTo31Characters) {
     const std::string name(40, 'n');
-    Bytes b = written(true, [&](ParcelStream *s) { parcel_pack_uint8(s, name.c_str(), 9, 1, "t"); });
+    Bytes b =
+        written(true, [&](ParcelStream *s) { parcel_pack_uint8(s, name.c_str(), 9, 1, "t"); });
     EXPECT_EQ(b, concat({{0, 0, 0, 0, 1}, Bytes(31, 'n'), {0, 9}}));
 
     write_bytes(path("n.bin"), b);
@@ -149,8 +172,7 @@ TEST_F(Encoding, SendBufferReachesTheFileOnlyWhenNearlyFull) {
     std::string p = path("big.bin");
     ParcelStream *s = parcel_file_write_open(p.c_str());
     // 8192 - 64 bytes fit before the room check flushes.
-    for (int i = 0; i < 2032; i++)
-        parcel_pack_uint32(s, "x", 1, 1, "t");
+    for (int i = 0; i < 2032; i++) parcel_pack_uint32(s, "x", 1, 1, "t");
     EXPECT_EQ(s->write_length, 8128u);
     EXPECT_EQ(file_bytes(p).size(), 0u);
     parcel_pack_uint32(s, "x", 1, 1, "t");

@@ -57,7 +57,8 @@ TEST(NetworkFailure, InterruptedSendLosesNothing) {
     ASSERT_TRUE(pair.client && pair.server);
     int small = 4096;
     setsockopt(pair.client->socket, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    struct sigaction quiet {}, before {};
+    struct sigaction quiet {
+    }, before{};
     quiet.sa_handler = [](int) {};
     sigemptyset(&quiet.sa_mask);
     ASSERT_EQ(sigaction(SIGUSR1, &quiet, &before), 0);
@@ -75,8 +76,7 @@ TEST(NetworkFailure, InterruptedSendLosesNothing) {
         for (; received < count && !parcel_stream_failed(pair.server); received++)
             in_order += parcel_unpack_uint32(pair.server, "n", 1, "net") == received;
     });
-    for (uint i = 0; i < count; i++)
-        parcel_pack_uint32(pair.client, "n", i, 1, "net");
+    for (uint i = 0; i < count; i++) parcel_pack_uint32(pair.client, "n", i, 1, "net");
     EXPECT_TRUE(parcel_free(pair.client));
     reader.join();
     sigaction(SIGUSR1, &before, nullptr);
@@ -109,10 +109,13 @@ TEST(NetworkFailure, PeerThatClosesMidField) {
         close(raw);
         parcel_typed_set(s, TRUE);
         parcel_network_timeout_set(s, 5000);
-        std::string out = printed([&] { EXPECT_EQ(parcel_unpack_uint32(s, "count", 5, "net"), 0u) << c.what; });
+        std::string out =
+            printed([&] { EXPECT_EQ(parcel_unpack_uint32(s, "count", 5, "net"), 0u) << c.what; });
         // A receive error marks the stream; an orderly close does not.
         EXPECT_EQ(s->connected, c.reset ? FALSE : TRUE) << c.what;
-        EXPECT_EQ(out.rfind("PARCEL Error: Trying to read data that isnt there in file net on line 5", 0), 0u)
+        EXPECT_EQ(
+            out.rfind("PARCEL Error: Trying to read data that isnt there in file net on line 5", 0),
+            0u)
             << c.what << ": " << out;
         EXPECT_TRUE(parcel_stream_failed(s));
         parcel_free(s);
@@ -144,8 +147,7 @@ TEST(NetworkFailure, GarbageFromThePeerIsReportedAndStopsTheReader) {
         ASSERT_NE(s, nullptr);
         std::mt19937 random(seed);
         Bytes garbage(3000 + seed * 97);
-        for (uint8_t &b : garbage)
-            b = uint8_t(random());
+        for (uint8_t &b : garbage) b = uint8_t(random());
         send_raw(raw, garbage);
         close(raw);
         parcel_typed_set(s, TRUE);
@@ -172,7 +174,9 @@ TEST(NetworkFailure, OverfilledDatagramStopsTheStream) {
     };
     const Case cases[] = {
         {"uint32 after a long string",
-         [](ParcelStream *s) { parcel_pack_string(s, "s", std::string(1496, 'u').c_str(), 1, "net"); },
+         [](ParcelStream *s) {
+             parcel_pack_string(s, "s", std::string(1496, 'u').c_str(), 1, "net");
+         },
          [](ParcelStream *s) { parcel_pack_uint32(s, "n", 1, 12, "net"); }},
         {"vector larger than a packet", [](ParcelStream *) {},
          [](ParcelStream *s) {

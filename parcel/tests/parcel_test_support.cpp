@@ -18,9 +18,7 @@ void ParcelFiles::SetUp() {
     dir_ = buffer.data();
 }
 
-void ParcelFiles::TearDown() {
-    std::filesystem::remove_all(dir_);
-}
+void ParcelFiles::TearDown() { std::filesystem::remove_all(dir_); }
 
 Bytes file_bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,19 +32,17 @@ std::string file_text(const std::string &path) {
 
 void write_bytes(const std::string &path, const Bytes &bytes) {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes bytes_of(const std::string &text) {
-    return Bytes(text.begin(), text.end());
-}
+Bytes bytes_of(const std::string &text) { return Bytes(text.begin(), text.end()); }
 
 TcpPair tcp_pair(const char *address) {
     TcpPair pair;
     ParcelListener *listener = parcel_network_listen(address, 0);
     EXPECT_NE(listener, nullptr) << address;
-    if (!listener)
-        return pair;
+    if (!listener) return pair;
     pair.port = parcel_network_listener_port(listener);
     pair.client = parcel_network_connect(address, pair.port);
     pair.server = parcel_network_accept(listener, 5000);
@@ -59,8 +55,7 @@ TcpPair tcp_pair(const char *address) {
 ParcelStream *accept_from_raw(const char *address, int *raw_socket) {
     ParcelListener *listener = parcel_network_listen(address, 0);
     EXPECT_NE(listener, nullptr);
-    if (!listener)
-        return nullptr;
+    if (!listener) return nullptr;
     sockaddr_in6 a6{};
     sockaddr_in a4{};
     int fd;
@@ -91,9 +86,10 @@ UdpPair udp_pair(const char *address) {
     pair.b = parcel_network_datagram_open(address, 0);
     EXPECT_NE(pair.a, nullptr);
     EXPECT_NE(pair.b, nullptr);
-    if (!pair.a || !pair.b)
-        return pair;
-    EXPECT_TRUE(parcel_network_datagram_peer_set(pair.a, address, parcel_network_local_port(pair.b)));
-    EXPECT_TRUE(parcel_network_datagram_peer_set(pair.b, address, parcel_network_local_port(pair.a)));
+    if (!pair.a || !pair.b) return pair;
+    EXPECT_TRUE(
+        parcel_network_datagram_peer_set(pair.a, address, parcel_network_local_port(pair.b)));
+    EXPECT_TRUE(
+        parcel_network_datagram_peer_set(pair.b, address, parcel_network_local_port(pair.a)));
     return pair;
 }
