@@ -25,19 +25,19 @@ namespace {
 // What the robot takes from the function table.
 struct RobotHost {
     void (*callback_set_main)(HMainCallback func);
-    HInputState* (*get_input_state)(void);
+    HInputState *(*get_input_state)(void);
     int (*context_type_get)(void);
-    double (*screen_mode_get)(uint* width, uint* height, boolean* fullscreen);
+    double (*screen_mode_get)(uint *width, uint *height, boolean *fullscreen);
     HGLProcAddressFunc (*gl_proc_address_get)(void);
-    uint (*button_allocate)(uint index, const char* name);
+    uint (*button_allocate)(uint index, const char *name);
     void (*button_set)(uint user_id, uint button, boolean state, uint character);
-    uint (*pointer_allocate)(uint user_id, uint button_count, float x, float y, const char* name);
-    void (*pointer_set)(uint pointer, float x, float y, const boolean* buttons);
+    uint (*pointer_allocate)(uint user_id, uint button_count, float x, float y, const char *name);
+    void (*pointer_set)(uint pointer, float x, float y, const boolean *buttons);
 };
 
 template <typename F>
-bool robot_lookup(const AmbitFunctionList* table, const char* name, F* out) {
-    void* function = ambit_function_list_find(table, name);
+bool robot_lookup(const AmbitFunctionList *table, const char *name, F *out) {
+    void *function = ambit_function_list_find(table, name);
     if (function == nullptr) {
         printf("Robot: the function table has no %s; the robot stays idle.\n", name);
         return false;
@@ -46,7 +46,7 @@ bool robot_lookup(const AmbitFunctionList* table, const char* name, F* out) {
     return true;
 }
 
-bool robot_host_get(const AmbitFunctionList* table, RobotHost* h) {
+bool robot_host_get(const AmbitFunctionList *table, RobotHost *h) {
     return robot_lookup(table, "hatch_plugin_callback_set_main", &h->callback_set_main) &&
            robot_lookup(table, "hatch_plugin_get_input_state", &h->get_input_state) &&
            robot_lookup(table, "hatch_plugin_context_type_get", &h->context_type_get) &&
@@ -58,10 +58,10 @@ bool robot_host_get(const AmbitFunctionList* table, RobotHost* h) {
            robot_lookup(table, "hatch_plugin_pointer_set", &h->pointer_set);
 }
 
-const char* const robot_script_file = "robot_script.txt";
-constexpr uint robot_user = 0;       // keyboard and mouse
+const char *const robot_script_file = "robot_script.txt";
+constexpr uint robot_user = 0;            // keyboard and mouse
 constexpr uint robot_no_char = (uint)-1;  // events the robot makes up carry no key data
-constexpr uint robot_buttons = 3;    // left, right, middle like the mouse
+constexpr uint robot_buttons = 3;         // left, right, middle like the mouse
 
 RobotHost robot_host;
 RobotScript robot_script;
@@ -81,31 +81,29 @@ double robot_clock_ms(clockid_t clock) {
 }
 
 // Writes data to name through a temporary file, so a failure leaves no half file.
-bool robot_write_file(const std::string& name, const std::string& data) {
+bool robot_write_file(const std::string &name, const std::string &data) {
     std::string temporary = name + ".tmp";
-    FILE* f = fopen(temporary.c_str(), "wb");
-    if (f == nullptr)
-        return false;
+    FILE *f = fopen(temporary.c_str(), "wb");
+    if (f == nullptr) return false;
     bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
     ok = fclose(f) == 0 && ok;
-    if (ok && rename(temporary.c_str(), name.c_str()) == 0)
-        return true;
+    if (ok && rename(temporary.c_str(), name.c_str()) == 0) return true;
     remove(temporary.c_str());
     return false;
 }
 
-void robot_png_collect(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+void robot_png_collect(void *context, void *data, int size) {
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data), size_t(size));
 }
 
 // The frame shown last. Main callbacks run between two frames; Mesa keeps the
 // swapped image in the back buffer (its front buffer reads back black on an
 // X server without compositing), so the back buffer is read.
-void robot_screenshot(const RobotCommand& command) {
-    typedef void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+void robot_screenshot(const RobotCommand &command) {
+    typedef void (*ReadPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *);
     typedef void (*ReadBuffer)(GLenum);
     typedef void (*PixelStorei)(GLenum, GLint);
-    typedef void (*GetIntegerv)(GLenum, GLint*);
+    typedef void (*GetIntegerv)(GLenum, GLint *);
     HGLProcAddressFunc lookup = robot_host.gl_proc_address_get();
     ReadPixels read_pixels = nullptr;
     ReadBuffer read_buffer = nullptr;
@@ -145,95 +143,96 @@ void robot_screenshot(const RobotCommand& command) {
         printf("Robot: line %u: could not save %s.\n", command.line, command.file.c_str());
 }
 
-unsigned robot_frames_of(const RobotCommand& command) {
+unsigned robot_frames_of(const RobotCommand &command) {
     switch (command.op) {
-    case RobotOp::wait:
-    case RobotOp::move:
-        return command.count;
-    case RobotOp::click:
-        return 2;
-    case RobotOp::type:
-        return unsigned(command.text.size());
-    case RobotOp::measure:
-    case RobotOp::report:
-        return 0;
-    default:
-        return 1;
+        case RobotOp::wait:
+        case RobotOp::move:
+            return command.count;
+        case RobotOp::click:
+            return 2;
+        case RobotOp::type:
+            return unsigned(command.text.size());
+        case RobotOp::measure:
+        case RobotOp::report:
+            return 0;
+        default:
+            return 1;
     }
 }
 
-uint robot_code(unsigned button_index) {
-    return robot_host.button_allocate(button_index, nullptr);
-}
+uint robot_code(unsigned button_index) { return robot_host.button_allocate(button_index, nullptr); }
 
 // One frame of the running command; step counts the frames it has had.
-void robot_command_step(const RobotCommand& command, unsigned step) {
+void robot_command_step(const RobotCommand &command, unsigned step) {
     switch (command.op) {
-    case RobotOp::wait:
-    case RobotOp::measure:
-    case RobotOp::report:
-        break;
-    case RobotOp::move: {
-        if (step == 0) {
-            robot_move_from_x = robot_x;
-            robot_move_from_y = robot_y;
+        case RobotOp::wait:
+        case RobotOp::measure:
+        case RobotOp::report:
+            break;
+        case RobotOp::move: {
+            if (step == 0) {
+                robot_move_from_x = robot_x;
+                robot_move_from_y = robot_y;
+            }
+            float t = float(step + 1) / float(command.count);
+            robot_x = robot_move_from_x + (command.x - robot_move_from_x) * t;
+            robot_y = robot_move_from_y + (command.y - robot_move_from_y) * t;
+            break;
         }
-        float t = float(step + 1) / float(command.count);
-        robot_x = robot_move_from_x + (command.x - robot_move_from_x) * t;
-        robot_y = robot_move_from_y + (command.y - robot_move_from_y) * t;
-        break;
-    }
-    case RobotOp::press:
-        robot_button_state[command.button] = TRUE;
-        break;
-    case RobotOp::release:
-        robot_button_state[command.button] = FALSE;
-        break;
-    case RobotOp::click:
-        robot_button_state[command.button] = step == 0 ? TRUE : FALSE;
-        break;
-    case RobotOp::key:
-        robot_host.button_set(robot_user, robot_code(command.button_index), TRUE, robot_no_char);
-        robot_host.button_set(robot_user, robot_code(command.button_index), FALSE, robot_no_char);
-        break;
-    case RobotOp::key_down:
-        robot_host.button_set(robot_user, robot_code(command.button_index), TRUE, robot_no_char);
-        break;
-    case RobotOp::key_up:
-        robot_host.button_set(robot_user, robot_code(command.button_index), FALSE, robot_no_char);
-        break;
-    case RobotOp::type: {
-        // As a keyboard does it: key down, its character, key up.
-        uint character = command.text[step];
-        int key = robot_character_key(character);
-        if (key >= 0)
-            robot_host.button_set(robot_user, robot_code(unsigned(key)), TRUE, robot_no_char);
-        robot_host.button_set(robot_user, (uint)-1, TRUE, character);
-        if (key >= 0)
-            robot_host.button_set(robot_user, robot_code(unsigned(key)), FALSE, robot_no_char);
-        break;
-    }
-    case RobotOp::character:
-        robot_host.button_set(robot_user, (uint)-1, TRUE, command.text[0]);
-        break;
-    case RobotOp::screenshot:
-        robot_screenshot(command);
-        break;
+        case RobotOp::press:
+            robot_button_state[command.button] = TRUE;
+            break;
+        case RobotOp::release:
+            robot_button_state[command.button] = FALSE;
+            break;
+        case RobotOp::click:
+            robot_button_state[command.button] = step == 0 ? TRUE : FALSE;
+            break;
+        case RobotOp::key:
+            robot_host.button_set(robot_user, robot_code(command.button_index), TRUE,
+                                  robot_no_char);
+            robot_host.button_set(robot_user, robot_code(command.button_index), FALSE,
+                                  robot_no_char);
+            break;
+        case RobotOp::key_down:
+            robot_host.button_set(robot_user, robot_code(command.button_index), TRUE,
+                                  robot_no_char);
+            break;
+        case RobotOp::key_up:
+            robot_host.button_set(robot_user, robot_code(command.button_index), FALSE,
+                                  robot_no_char);
+            break;
+        case RobotOp::type: {
+            // As a keyboard does it: key down, its character, key up.
+            uint character = command.text[step];
+            int key = robot_character_key(character);
+            if (key >= 0)
+                robot_host.button_set(robot_user, robot_code(unsigned(key)), TRUE, robot_no_char);
+            robot_host.button_set(robot_user, (uint)-1, TRUE, character);
+            if (key >= 0)
+                robot_host.button_set(robot_user, robot_code(unsigned(key)), FALSE, robot_no_char);
+            break;
+        }
+        case RobotOp::character:
+            robot_host.button_set(robot_user, (uint)-1, TRUE, command.text[0]);
+            break;
+        case RobotOp::screenshot:
+            robot_screenshot(command);
+            break;
     }
 }
 
 // Main callbacks run after the loop has updated the pointers for this frame,
 // so the robot finishes that work for its own pointer: the movement since the
 // previous frame and the click position of a button pressed now.
-void robot_pointer_apply(HInputState* input) {
-    if (robot_pointer == (uint)-1)
-        return;
+void robot_pointer_apply(HInputState *input) {
+    if (robot_pointer == (uint)-1) return;
     uint width = 0, height = 0;
     robot_host.screen_mode_get(&width, &height, nullptr);
     float aspect = width > 0 ? float(height) / float(width) : 1.0f;
     float x = std::clamp(robot_x, -1.0f, 1.0f);
     float y = std::clamp(robot_y, -aspect, aspect);
-    HPointer* pointer = &input->pointers[robot_pointer];
+    HPointer *pointer = &input->pointers[robot_pointer];
     float old_x = pointer->pointer_x, old_y = pointer->pointer_y;
     robot_host.pointer_set(robot_pointer, x, y, robot_button_state);
     pointer->delta_pointer_x += x - old_x;
@@ -258,7 +257,7 @@ void robot_pointer_apply(HInputState* input) {
     exit(0);
 }
 
-void robot_frame(HInputState* input) {
+void robot_frame(HInputState *input) {
     double cpu = robot_clock_ms(CLOCK_PROCESS_CPUTIME_ID);
     double wall = robot_clock_ms(CLOCK_MONOTONIC);
     if (robot_last_cpu >= 0) {
@@ -271,7 +270,7 @@ void robot_frame(HInputState* input) {
     // Commands that take no frame run at once.
     while (robot_next < robot_script.commands.size() &&
            robot_frames_of(robot_script.commands[robot_next]) == 0) {
-        const RobotCommand& command = robot_script.commands[robot_next++];
+        const RobotCommand &command = robot_script.commands[robot_next++];
         if (command.op == RobotOp::measure) {
             robot_cpu_ms.clear();
             robot_wall_ms.clear();
@@ -279,10 +278,9 @@ void robot_frame(HInputState* input) {
             robot_report_file = command.file;
         }
     }
-    if (robot_next == robot_script.commands.size())
-        robot_finish();
+    if (robot_next == robot_script.commands.size()) robot_finish();
 
-    const RobotCommand& command = robot_script.commands[robot_next];
+    const RobotCommand &command = robot_script.commands[robot_next];
     robot_command_step(command, robot_step);
     if (++robot_step == robot_frames_of(command)) {
         robot_next++;
@@ -291,7 +289,7 @@ void robot_frame(HInputState* input) {
     robot_pointer_apply(input);
 }
 
-bool robot_script_load(std::string* error) {
+bool robot_script_load(std::string *error) {
     std::ifstream in(robot_script_file, std::ios::binary);
     if (!in) {
         *error = "no robot_script.txt in the working directory";
@@ -309,10 +307,9 @@ bool robot_script_load(std::string* error) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void* ambit_lib_main(AmbitFunctionList* table) {
+extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunctionList *table) {
     std::string error;
-    if (!robot_host_get(table, &robot_host))
-        return nullptr;
+    if (!robot_host_get(table, &robot_host)) return nullptr;
     if (!robot_script_load(&error)) {
         printf("Robot: %s; the robot stays idle.\n", error.c_str());
         return nullptr;

@@ -8,8 +8,7 @@
 
 RobotSummary robot_summarize(std::vector<double> samples) {
     RobotSummary s;
-    if (samples.empty())
-        return s;
+    if (samples.empty()) return s;
     std::sort(samples.begin(), samples.end());
     size_t n = samples.size();
     s.mean = std::accumulate(samples.begin(), samples.end(), 0.0) / double(n);
@@ -24,7 +23,7 @@ RobotSummary robot_summarize(std::vector<double> samples) {
 
 namespace {
 
-std::string robot_summary_json(const RobotSummary& s) {
+std::string robot_summary_json(const RobotSummary &s) {
     char text[256];
     snprintf(text, sizeof text,
              "{\"mean\": %.4f, \"median\": %.4f, \"p95\": %.4f, \"min\": %.4f, \"max\": %.4f}",
@@ -34,7 +33,8 @@ std::string robot_summary_json(const RobotSummary& s) {
 
 }  // namespace
 
-std::string robot_report_json(const std::vector<double>& cpu_ms, const std::vector<double>& wall_ms) {
+std::string robot_report_json(const std::vector<double> &cpu_ms,
+                              const std::vector<double> &wall_ms) {
     return "{\"frames\": " + std::to_string(cpu_ms.size()) +
            ", \"cpu_ms\": " + robot_summary_json(robot_summarize(cpu_ms)) +
            ", \"wall_ms\": " + robot_summary_json(robot_summarize(wall_ms)) + "}\n";

@@ -12,4 +12,5 @@ struct RobotSummary {
 RobotSummary robot_summarize(std::vector<double> samples);
 
 // {"frames": N, "cpu_ms": {...}, "wall_ms": {...}} with one sample per frame.
-std::string robot_report_json(const std::vector<double>& cpu_ms, const std::vector<double>& wall_ms);
+std::string robot_report_json(const std::vector<double> &cpu_ms,
+                              const std::vector<double> &wall_ms);

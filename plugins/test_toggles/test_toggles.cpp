@@ -11,10 +11,10 @@
 namespace {
 
 struct TogglesHost {
-    uint (*settings_create)(uint type, const char* name, uint option_count, const char** options);
+    uint (*settings_create)(uint type, const char *name, uint option_count, const char **options);
     uint (*settings_count)(void);
     uint (*settings_type)(uint id);
-    const char* (*settings_name)(uint id);
+    const char *(*settings_name)(uint id);
     boolean (*toggle_get)(uint id);
     void (*callback_set_main)(HMainCallback func);
 };
@@ -22,11 +22,9 @@ struct TogglesHost {
 TogglesHost host;
 
 template <typename F>
-bool lookup(const AmbitFunctionList* table, const char* name, F* out)
-{
+bool lookup(const AmbitFunctionList *table, const char *name, F *out) {
     *out = reinterpret_cast<F>(ambit_function_list_find(table, name));
-    if (*out == nullptr)
-        printf("Test toggles: the function table has no %s.\n", name);
+    if (*out == nullptr) printf("Test toggles: the function table has no %s.\n", name);
     return *out != nullptr;
 }
 
@@ -34,14 +32,11 @@ constexpr uint kWatched = 64;
 boolean last_value[kWatched];
 bool have_last = false;
 
-void watch_toggles(HInputState*)
-{
+void watch_toggles(HInputState *) {
     uint count = host.settings_count();
-    if (count > kWatched)
-        count = kWatched;
+    if (count > kWatched) count = kWatched;
     for (uint id = 0; id < count; id++) {
-        if (host.settings_type(id) != 0)
-            continue;
+        if (host.settings_type(id) != 0) continue;
         boolean value = host.toggle_get(id) ? TRUE : FALSE;
         if (have_last && value != last_value[id]) {
             printf("Test toggles: %s is now %u\n", host.settings_name(id), unsigned(value));
@@ -54,8 +49,7 @@ void watch_toggles(HInputState*)
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void* ambit_lib_main(AmbitFunctionList* table)
-{
+extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunctionList *table) {
     if (!lookup(table, "hatch_settings_create", &host.settings_create) ||
         !lookup(table, "hatch_settings_count", &host.settings_count) ||
         !lookup(table, "hatch_settings_type", &host.settings_type) ||
@@ -63,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) void* ambit_lib_main(AmbitFunc
         !lookup(table, "hatch_settings_toggle_get", &host.toggle_get) ||
         !lookup(table, "hatch_plugin_callback_set_main", &host.callback_set_main))
         return nullptr;
-    const char* levels[] = {"Low", "High"};
+    const char *levels[] = {"Low", "High"};
     host.settings_create(0, "Test Toggle A", 0, nullptr);
     host.settings_create(1, "Test Select", 2, levels);
     host.settings_create(7, "Test Number", 0, nullptr);

@@ -18,45 +18,40 @@
 
 namespace {
 
-AmbitFunctionList* probe_table = nullptr;
+AmbitFunctionList *probe_table = nullptr;
 
 template <typename F>
-F probe_function(const char* name) {
+F probe_function(const char *name) {
     return reinterpret_cast<F>(ambit_function_list_find(probe_table, name));
 }
 
 #if PROBE_KIND == PROBE_MAIN
-void probe_main(HInputState* input) {
-    printf("MAIN %s %u\n", PROBE_NAME, input->frame_number);
-}
+void probe_main(HInputState *input) { printf("MAIN %s %u\n", PROBE_NAME, input->frame_number); }
 #endif
 
 #if PROBE_KIND == PROBE_WARP
-typedef void (*ProbeDraw)(uint, uint, uint, float*, boolean, float*);
+typedef void (*ProbeDraw)(uint, uint, uint, float *, boolean, float *);
 // Two views, like the two eyes of a headset. PROBE_WARP_PLAN ("<draws>
 // <result>") makes it draw fewer views and answer otherwise.
-boolean probe_warp(HInputState* input) {
+boolean probe_warp(HInputState *input) {
     ProbeDraw draw = probe_function<ProbeDraw>("hatch_plugin_application_draw");
     unsigned draws = 2, result = 1;
-    if (const char* plan = getenv("PROBE_WARP_PLAN"))
-        sscanf(plan, "%u %u", &draws, &result);
+    if (const char *plan = getenv("PROBE_WARP_PLAN")) sscanf(plan, "%u %u", &draws, &result);
     printf("WARP %u\n", input->frame_number);
-    if (draws > 0)
-        draw(5, 1024, 1024, nullptr, TRUE, nullptr);
-    if (draws > 1)
-        draw(7, 0, 0, nullptr, TRUE, nullptr);
+    if (draws > 0) draw(5, 1024, 1024, nullptr, TRUE, nullptr);
+    if (draws > 1) draw(7, 0, 0, nullptr, TRUE, nullptr);
     return result != 0 ? TRUE : FALSE;
 }
 #endif
 
 #if PROBE_KIND == PROBE_EVENT_PUMP
-void probe_pump(HInputState*, void*, uint message, uintptr_t wparam, intptr_t) {
+void probe_pump(HInputState *, void *, uint message, uintptr_t wparam, intptr_t) {
     printf("PUMP %u %lu\n", message, (unsigned long)wparam);
 }
 #endif
 
 #if PROBE_KIND == PROBE_VANTAGE
-void probe_vantage(float* position) {
+void probe_vantage(float *position) {
     position[0] = 0.1f;
     position[1] = 0;
     position[2] = 0;
@@ -65,17 +60,17 @@ void probe_vantage(float* position) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void* ambit_lib_main(AmbitFunctionList* table) {
+extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunctionList *table) {
     probe_table = table;
-    printf("TABLE %s %p %u\n", PROBE_NAME, (void*)table, table->count);
+    printf("TABLE %s %p %u\n", PROBE_NAME, (void *)table, table->count);
 #if PROBE_KIND == PROBE_MAIN
     probe_function<void (*)(HMainCallback)>("hatch_plugin_callback_set_main")(probe_main);
 #elif PROBE_KIND == PROBE_SETTING
-    typedef uint (*Create)(uint, const char*, uint, const char**);
+    typedef uint (*Create)(uint, const char *, uint, const char **);
     uint id = probe_function<Create>("hatch_settings_create")(5, "Probe Setting", 0, nullptr);
     printf("SETTING %u\n", id);
 #elif PROBE_KIND == PROBE_WARP
-    typedef void (*SetWarp)(HImageWarpCallback, const char*);
+    typedef void (*SetWarp)(HImageWarpCallback, const char *);
     probe_function<SetWarp>("hatch_plugin_callback_set_image_warp")(probe_warp, "Probe Warp");
 #elif PROBE_KIND == PROBE_EVENT_PUMP
     typedef void (*SetPump)(uint, boolean, HEventPumpCallback);
@@ -90,8 +85,6 @@ extern "C" __attribute__((visibility("default"))) void* ambit_lib_main(AmbitFunc
 #else
 
 // A library that is no plug-in: it lacks the entry point.
-extern "C" __attribute__((visibility("default"))) int probe_not_an_entry(void) {
-    return 1;
-}
+extern "C" __attribute__((visibility("default"))) int probe_not_an_entry(void) { return 1; }
 
 #endif

@@ -6,7 +6,7 @@
 
 namespace {
 
-RobotCommand parse_one(const std::string& line) {
+RobotCommand parse_one(const std::string &line) {
     RobotScript script;
     std::string error;
     EXPECT_TRUE(robot_script_parse(line + "\n", &script, &error)) << line << ": " << error;
@@ -63,8 +63,8 @@ TEST(RobotScript, CommentsBlankLinesAndPointerUse) {
 
 TEST(RobotScript, BadLinesNameTheirLineAndKeepNothing) {
     struct Case {
-        const char* text;
-        const char* error;
+        const char *text;
+        const char *error;
     } cases[] = {
         {"jump 3\n", "line 1: unknown command 'jump'"},
         {"wait 1\n\nwait 0\n", "line 3: frame count must be a whole number from 1"},
@@ -85,7 +85,7 @@ TEST(RobotScript, BadLinesNameTheirLineAndKeepNothing) {
         {"report /tmp/r.json\n", "line 1: file must be a plain name ending in .json"},
         {"measure now\n", "line 1: 'measure' takes 0 arguments"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         RobotScript script;
         std::string error;
         EXPECT_FALSE(robot_script_parse(c.text, &script, &error)) << c.text;
@@ -96,18 +96,22 @@ TEST(RobotScript, BadLinesNameTheirLineAndKeepNothing) {
 
 TEST(RobotScript, ButtonNamesMapToTableIndices) {
     struct Case {
-        const char* name;
+        const char *name;
         int index;
     } cases[] = {
-        {"Cancel", 0},  {"Back", 1},         {"Return", 4},      {"return", 4},
-        {"Help", 27},   {"0", 28},           {"9", 37},          {"A", 38},
-        {"z", 63},      {"Num Pad 0", 64},   {"Divide", 77},     {"F1", 78},
-        {"F24", 101},   {"Play/Pause", 107}, {"Previous", 12},   {"Previous track", 105},
-        {"Paste", 122}, {"Inventory Previus", 137},              {"Unnamed", -1},
-        {"F25", -1},    {"", -1},
+        {"Cancel", 0},    {"Back", 1},
+        {"Return", 4},    {"return", 4},
+        {"Help", 27},     {"0", 28},
+        {"9", 37},        {"A", 38},
+        {"z", 63},        {"Num Pad 0", 64},
+        {"Divide", 77},   {"F1", 78},
+        {"F24", 101},     {"Play/Pause", 107},
+        {"Previous", 12}, {"Previous track", 105},
+        {"Paste", 122},   {"Inventory Previus", 137},
+        {"Unnamed", -1},  {"F25", -1},
+        {"", -1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(robot_button_index(c.name), c.index) << c.name;
+    for (const Case &c : cases) EXPECT_EQ(robot_button_index(c.name), c.index) << c.name;
     EXPECT_EQ(robot_character_key('q'), 54);
     EXPECT_EQ(robot_character_key('Q'), 54);
     EXPECT_EQ(robot_character_key('7'), 35);
@@ -117,8 +121,7 @@ TEST(RobotScript, ButtonNamesMapToTableIndices) {
 
 TEST(RobotStats, NearestRankSummaryAndReport) {
     std::vector<double> samples;
-    for (int i = 20; i >= 1; i--)
-        samples.push_back(i);
+    for (int i = 20; i >= 1; i--) samples.push_back(i);
     RobotSummary s = robot_summarize(samples);
     EXPECT_DOUBLE_EQ(s.mean, 10.5);
     EXPECT_DOUBLE_EQ(s.median, 10.5);
