@@ -27,31 +27,28 @@ struct ProgramState {
     float sound_position[3] = {0, 0, 0};
     float sound_velocity[3] = {0, 0, 0};
     double time = 0;
-    int16_t* capture = nullptr;  // kCaptureLength samples, allocated on first use
+    int16_t *capture = nullptr;  // kCaptureLength samples, allocated on first use
 };
 ProgramState state;
 
 // ---- Drawing helpers (lines only) -----------------------------------------------
 
-void line(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b)
-{
+void line(float x1, float y1, float z1, float x2, float y2, float z2, float r, float g, float b) {
     o_primitive_line_3d(x1, y1, z1, x2, y2, z2, r, g, b, 1.0f);
 }
 
 // A circle in the z = 0 plane.
-void circle(float x, float y, float radius, float r, float g, float b)
-{
+void circle(float x, float y, float radius, float r, float g, float b) {
     constexpr int kSegments = 24;
     for (int i = 0; i < kSegments; i++) {
         float a0 = float(i) / kSegments * 6.2831853f;
         float a1 = float(i + 1) / kSegments * 6.2831853f;
-        line(x + std::cos(a0) * radius, y + std::sin(a0) * radius, 0,
-             x + std::cos(a1) * radius, y + std::sin(a1) * radius, 0, r, g, b);
+        line(x + std::cos(a0) * radius, y + std::sin(a0) * radius, 0, x + std::cos(a1) * radius,
+             y + std::sin(a1) * radius, 0, r, g, b);
     }
 }
 
-void rectangle(float x1, float y1, float x2, float y2, float r, float g, float b)
-{
+void rectangle(float x1, float y1, float x2, float y2, float r, float g, float b) {
     line(x1, y1, 0, x2, y1, 0, r, g, b);
     line(x2, y1, 0, x2, y2, 0, r, g, b);
     line(x2, y2, 0, x1, y2, 0, r, g, b);
@@ -59,8 +56,7 @@ void rectangle(float x1, float y1, float x2, float y2, float r, float g, float b
 }
 
 // Wireframe cube of the given edge centred on the current origin.
-void wire_cube(float edge, float r, float g, float b)
-{
+void wire_cube(float edge, float r, float g, float b) {
     float h = edge * 0.5f;
     for (int axis = 0; axis < 3; axis++) {
         for (int i = 0; i < 4; i++) {
@@ -96,16 +92,14 @@ const ScreenButton kButtons[] = {
 };
 constexpr float kButtonX = 0.7f, kButtonHalfWidth = 0.2f, kButtonHalfHeight = 0.05f;
 
-bool inside_button(const ScreenButton& button, float x, float y)
-{
+bool inside_button(const ScreenButton &button, float x, float y) {
     return x > kButtonX - kButtonHalfWidth && x < kButtonX + kButtonHalfWidth &&
            y > button.y - kButtonHalfHeight && y < button.y + kButtonHalfHeight;
 }
 
 // ---- GL set-up (at start and after every screen-mode change) ----------------------
 
-void gl_context_update()
-{
+void gl_context_update() {
     glMatrixMode(GL_MODELVIEW);
     glClearColor(kGrey, kGrey, kGrey, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -115,12 +109,10 @@ void gl_context_update()
 
 // ---- Main pass: the tone follows the mouse while its right button is held ---------
 
-void main_pass(HInputState* input)
-{
+void main_pass(HInputState *input) {
     state.time += input->delta_time * 0.2;
-    if (input->pointer_count == 0)
-        return;
-    const HPointer& mouse = input->pointers[0];
+    if (input->pointer_count == 0) return;
+    const HPointer &mouse = input->pointers[0];
     // A frame without measurable time keeps the velocity rather than dividing by zero.
     if (input->delta_time > 0) {
         state.sound_velocity[0] = float(mouse.delta_pointer_x * 0.01 / input->delta_time +
@@ -136,8 +128,8 @@ void main_pass(HInputState* input)
         if (state.playing == kNotPlaying)
             state.playing = hatch_audio_sound_play(state.tone, state.sound_position,
                                                    state.sound_velocity, 1.0f, 0.8f, 1, 0, FALSE);
-        hatch_audio_sound_set(state.playing, state.sound_position, state.sound_velocity, 1.0f,
-                              0.8f, 1, 0);
+        hatch_audio_sound_set(state.playing, state.sound_position, state.sound_velocity, 1.0f, 0.8f,
+                              1, 0);
     } else if (state.playing != kNotPlaying) {
         hatch_audio_sound_stop(state.playing);
         state.playing = kNotPlaying;
@@ -146,32 +138,27 @@ void main_pass(HInputState* input)
 
 // ---- Event pass ---------------------------------------------------------------------
 
-void print_button_events(const HInputState* input)
-{
+void print_button_events(const HInputState *input) {
     char name[63];  // names cut at 62 characters
     bool printed = false;
     for (uint i = 0; i < input->button_event_count; i++) {
-        const HButtonEvent& event = input->button_event[i];
+        const HButtonEvent &event = input->button_event[i];
         // Character-only events (code -1) have no table entry and print nothing.
         if (hatch_button_get_name(0, event.button, name, sizeof name)) {
             printf(event.state ? "Button press %s\n" : "Button release %s\n", name);
             printed = true;
         }
     }
-    if (printed)
-        fflush(stdout);
+    if (printed) fflush(stdout);
 }
 
 // F1 to F12 flip the first twelve toggles, counting only type-0 settings.
-void flip_toggles_on_function_keys()
-{
+void flip_toggles_on_function_keys() {
     for (uint key = 0; key < 12; key++) {
-        if (!hatch_button_get(uint(-1), hatch_buttons[HATCH_BUTTON_F1].code + key))
-            continue;
+        if (!hatch_button_get(uint(-1), hatch_buttons[HATCH_BUTTON_F1].code + key)) continue;
         uint toggles = 0;
         for (uint id = 0; id < hatch_settings_count(); id++) {
-            if (hatch_settings_type(id) != 0)
-                continue;
+            if (hatch_settings_type(id) != 0) continue;
             if (toggles++ == key) {
                 hatch_settings_toggle_set(id, !hatch_settings_toggle_get(id));
                 break;
@@ -181,14 +168,11 @@ void flip_toggles_on_function_keys()
 }
 
 // A click: the mouse's first button released with press and release inside.
-void click_screen_buttons(const HInputState* input)
-{
-    if (input->pointer_count == 0)
-        return;
-    const HPointer& mouse = input->pointers[0];
-    if (mouse.button[0] || !mouse.last_button[0])
-        return;
-    for (const ScreenButton& button : kButtons) {
+void click_screen_buttons(const HInputState *input) {
+    if (input->pointer_count == 0) return;
+    const HPointer &mouse = input->pointers[0];
+    if (mouse.button[0] || !mouse.last_button[0]) return;
+    for (const ScreenButton &button : kButtons) {
         if (inside_button(button, mouse.click_pointer_x[0], mouse.click_pointer_y[0]) &&
             inside_button(button, mouse.pointer_x, mouse.pointer_y)) {
             button.action();
@@ -197,8 +181,7 @@ void click_screen_buttons(const HInputState* input)
     }
 }
 
-void event_pass(HInputState* input)
-{
+void event_pass(HInputState *input) {
     print_button_events(input);
     flip_toggles_on_function_keys();
     click_screen_buttons(input);
@@ -206,8 +189,7 @@ void event_pass(HInputState* input)
 
 // ---- Draw pass ----------------------------------------------------------------------
 
-void draw_cube_grid()
-{
+void draw_cube_grid() {
     // Lines are drawn with the matrix current at the flush, so each cube is
     // flushed under its own translation before the pop.
     for (int x = 0; x <= 10; x++)
@@ -221,30 +203,24 @@ void draw_cube_grid()
             }
 }
 
-void draw_capture()
-{
-    if (hatch_audio_read_units() == 0)
-        return;
+void draw_capture() {
+    if (hatch_audio_read_units() == 0) return;
     if (!state.capture) {
-        state.capture = static_cast<int16_t*>(calloc(kCaptureLength, sizeof(int16_t)));
-        if (!state.capture)
-            return;
+        state.capture = static_cast<int16_t *>(calloc(kCaptureLength, sizeof(int16_t)));
+        if (!state.capture) return;
     }
     uint n = hatch_audio_read(0, state.capture, 1, 2, kCaptureRead);
-    if (n <= 3)
-        return;
+    if (n <= 3) return;
     // A unit may claim more than was asked for; the buffer is all there is.
-    if (n > kCaptureLength)
-        n = kCaptureLength;
+    if (n > kCaptureLength) n = kCaptureLength;
     for (uint i = 1; i < n; i++)
         line(float(i - 1) / n - 0.5f, state.capture[i - 1] / 16000.0f, 0, float(i) / n - 0.5f,
              state.capture[i] / 16000.0f, 0, 1, 1, 1);
 }
 
-void draw_pointers(const HInputState* input)
-{
+void draw_pointers(const HInputState *input) {
     for (uint i = 0; i < input->pointer_count; i++) {
-        const HPointer& p = input->pointers[i];
+        const HPointer &p = input->pointers[i];
         float x = p.pointer_x, y = p.pointer_y;
         circle(x, y, 0.05f, 1, 1, 1);
         line(x, y + 0.1f, 0, x - p.delta_pointer_x, y - p.delta_pointer_y + 0.1f, 0, 1, 1, 1);
@@ -254,15 +230,13 @@ void draw_pointers(const HInputState* input)
             circle(x + (float(b) - 1) * 0.05f, y - 0.05f - 1.0f / 30, 1.0f / 60, held ? 0 : 1,
                    held ? 1 : 0, 0);
         }
-        if (p.button[0])
-            line(x, y, 0, p.click_pointer_x[0], p.click_pointer_y[0], 0, 1, 1, 1);
+        if (p.button[0]) line(x, y, 0, p.click_pointer_x[0], p.click_pointer_y[0], 0, 1, 1, 1);
     }
 }
 
-void draw_axes(const HInputState* input)
-{
+void draw_axes(const HInputState *input) {
     for (uint k = 0; k < input->axis_count; k++) {
-        const HAxis& axis = input->axes[k];
+        const HAxis &axis = input->axes[k];
         float x = -0.85f + 0.25f * float(k);
         if (axis.dimensions == 1) {
             rectangle(x - 0.01f, -0.41f, x + 0.01f, -0.19f, 0.5f, 0.5f, 0.5f);
@@ -275,8 +249,7 @@ void draw_axes(const HInputState* input)
     }
 }
 
-void draw_pass(HInputState* input)
-{
+void draw_pass(HInputState *input) {
     glClearColor(kGrey, kGrey, kGrey, 0);
     float v[3] = {0, 0, 1};
     hatch_view_vantage(v);
@@ -300,64 +273,73 @@ void draw_pass(HInputState* input)
     draw_pointers(input);
     rectangle(-0.96f, -(a - 0.04f), 0.96f, a - 0.04f, 1, 1, 1);
     draw_axes(input);
-    for (const ScreenButton& button : kButtons)
+    for (const ScreenButton &button : kButtons)
         rectangle(kButtonX - kButtonHalfWidth, button.y - kButtonHalfHeight,
                   kButtonX + kButtonHalfWidth, button.y + kButtonHalfHeight, button.r, button.g,
                   button.b);
     o_primitive_line_flush();
 }
 
-void action(HInputState* input, void*)
-{
+void action(HInputState *input, void *) {
     switch (input->mode) {
-    case HAM_MAIN: main_pass(input); break;
-    case HAM_EVENT: event_pass(input); break;
-    case HAM_DRAW: draw_pass(input); break;
+        case HAM_MAIN:
+            main_pass(input);
+            break;
+        case HAM_EVENT:
+            event_pass(input);
+            break;
+        case HAM_DRAW:
+            draw_pass(input);
+            break;
     }
 }
 
 // ---- Start ----------------------------------------------------------------------------
 
 // Queries 3 to 9 of hatch_support_functionality: {supported, not supported}.
-const char* const kCapabilityLines[][2] = {
-    {"Hatch implementation supports fullscreen\n", "Hatch implementation does not support fullscreen\n"},
-    {"Hatch implementation supports view position\n", "Hatch implementation does not support view position\n"},
-    {"Hatch implementation supports view rotation\n", "Hatch implementation does not support view rotation\n"},
-    {"Hatch implementation supports mouse warp\n", "Hatch implementation does not support mouse warp\n"},
+const char *const kCapabilityLines[][2] = {
+    {"Hatch implementation supports fullscreen\n",
+     "Hatch implementation does not support fullscreen\n"},
+    {"Hatch implementation supports view position\n",
+     "Hatch implementation does not support view position\n"},
+    {"Hatch implementation supports view rotation\n",
+     "Hatch implementation does not support view rotation\n"},
+    {"Hatch implementation supports mouse warp\n",
+     "Hatch implementation does not support mouse warp\n"},
     {"Hatch implementation supports Execute\n", "Hatch implementation does not support Execute\n"},
-    {"Hatch implementation supports Requester\n", "Hatch implementation does not support Requester\n"},
-    {"Hatch implementation supports Clipboard\n", "Hatch implementation does not support Clipboard\n"},
+    {"Hatch implementation supports Requester\n",
+     "Hatch implementation does not support Requester\n"},
+    {"Hatch implementation supports Clipboard\n",
+     "Hatch implementation does not support Clipboard\n"},
 };
 
-void print_capabilities()
-{
+void print_capabilities() {
     printf("Hatch implementation supports %u pointers\n",
            hatch_support_functionality(H_SF_POINTER_COUNT_MAX));
     for (uint query = H_SF_FULLSCREEN; query <= H_SF_CLIPBOARD; query++)
-        printf("%s", kCapabilityLines[query - H_SF_FULLSCREEN][hatch_support_functionality(query) ? 0 : 1]);
+        printf(
+            "%s",
+            kCapabilityLines[query - H_SF_FULLSCREEN][hatch_support_functionality(query) ? 0 : 1]);
 }
 
 // 200 periods of a full-scale sine; kept for the life of the process since
 // audio units may play straight from it.
-void create_tone()
-{
+void create_tone() {
     static int16_t tone[kToneLength];
     for (uint i = 0; i < kToneLength; i++)
         tone[i] = int16_t(std::trunc(std::sin(i * 3.141592653 * 2 * 200 / 32000) * 32000));
     state.tone = hatch_audio_sound_create(1, 1, kToneLength, 44100, tone, "tone");
 }
 
-void print_settings()
-{
+void print_settings() {
     for (uint id = 0; id < hatch_settings_count(); id++)
         printf("%u:%s - %u\n", id, hatch_settings_name(id), hatch_settings_type(id));
 }
 
-int platform_test_start()
-{
+int platform_test_start() {
     hatch_init(2, 1, nullptr, 800, 600, 0, FALSE, "Hatch Opal Test Application");
 
-    char* text = hatch_clipboard_get();
+    char *text = hatch_clipboard_get();
     printf("reading out %s form the clipboard", text ? text : "(null)");
     free(text);
     hatch_clipboard_set("Hey Boy hey girl");
@@ -376,8 +358,7 @@ int platform_test_start()
 
 }  // namespace
 
-int main()
-{
+int main() {
     platform_test_start();
     return 0;
 }
