@@ -18,32 +18,29 @@ struct ButtonLine {
 };
 
 // The button lines of the program's output, as "press:<name>:<code>".
-std::vector<ButtonLine> button_lines(const std::string& output)
-{
+std::vector<ButtonLine> button_lines(const std::string &output) {
     std::vector<ButtonLine> lines;
     std::istringstream in(output);
     std::string line;
     while (std::getline(in, line)) {
         unsigned frame = 0, code = 0;
         char state[16] = {}, name[64] = {};
-        if (std::sscanf(line.c_str(), "%u button %15s \"%63[^\"]\" code %u", &frame, state, name, &code) == 4)
+        if (std::sscanf(line.c_str(), "%u button %15s \"%63[^\"]\" code %u", &frame, state, name,
+                        &code) == 4)
             lines.push_back({frame, std::string(state) + ":" + name + ":" + std::to_string(code)});
     }
     return lines;
 }
 
-std::string words(const std::vector<ButtonLine>& lines)
-{
+std::string words(const std::vector<ButtonLine> &lines) {
     std::string out;
-    for (const ButtonLine& l : lines)
-        out += (out.empty() ? "" : " ") + l.word;
+    for (const ButtonLine &l : lines) out += (out.empty() ? "" : " ") + l.word;
     return out;
 }
 
 class HatchEvents : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(server_.start());
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window()) << "no window; output:\n" << program_.output();
@@ -53,16 +50,15 @@ protected:
     EventProgram program_;
 };
 
-TEST_F(HatchEvents, TypedKeysArriveWithTheirCodesAndShortcuts)
-{
+TEST_F(HatchEvents, TypedKeysArriveWithTheirCodesAndShortcuts) {
     // One step at a time: a frame keeps at most 16 events.
-    const char* steps[][2] = {
+    const char *steps[][2] = {
         {"+a -a", "release \"A\""},
         {"+Control_L +z -z -Control_L", "release \"Control\""},
         {"+BackSpace -BackSpace +Return -Return", "release \"Return\""},
         {"+F1 -F1 +Delete -Delete", "release \"Delete\""},
     };
-    for (auto& step : steps) {
+    for (auto &step : steps) {
         program_.input(step[0]);
         ASSERT_TRUE(program_.wait_output(step[1])) << step[0] << "\n" << program_.output();
     }
@@ -84,8 +80,7 @@ TEST_F(HatchEvents, TypedKeysArriveWithTheirCodesAndShortcuts)
     EXPECT_EQ(characters, "97 26 8 13 ");
 }
 
-TEST_F(HatchEvents, WheelStepIsAPressInOneFrameAndAReleaseInTheNext)
-{
+TEST_F(HatchEvents, WheelStepIsAPressInOneFrameAndAReleaseInTheNext) {
     // A step forward (button 4) is a positive wheel delta, which the platform
     // reports as "Scroll down"; a step back as "Scroll up".
     program_.input("+b4 -b4");
@@ -93,20 +88,20 @@ TEST_F(HatchEvents, WheelStepIsAPressInOneFrameAndAReleaseInTheNext)
     program_.input("+b5 -b5");
     ASSERT_TRUE(program_.wait_output("release \"Scroll up\""));
     std::vector<ButtonLine> lines = button_lines(program_.output());
-    ASSERT_EQ(words(lines), "press:Scroll down:65669 release:Scroll down:65669 "
-                            "press:Scroll up:65668 release:Scroll up:65668");
+    ASSERT_EQ(words(lines),
+              "press:Scroll down:65669 release:Scroll down:65669 "
+              "press:Scroll up:65668 release:Scroll up:65668");
     EXPECT_EQ(lines[1].frame, lines[0].frame + 1);
     EXPECT_EQ(lines[3].frame, lines[2].frame + 1);
 }
 
-TEST_F(HatchEvents, PointerSitsExactlyUnderTheCursor)
-{
+TEST_F(HatchEvents, PointerSitsExactlyUnderTheCursor) {
     // 800 x 600 client area at the screen's origin: centre (400, 300), and
     // pointer space is (cursor - centre) / 800 * 2 with y upwards.
     struct Case {
         int x, y;
     } cases[] = {{600, 150}, {100, 500}, {401, 299}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         program_.move_to(c.x, c.y);
         float want_x = float(c.x - 400) / 800.0f * 2.0f;
         float want_y = float(c.y - 300) / 800.0f * -2.0f;
@@ -124,8 +119,7 @@ TEST_F(HatchEvents, PointerSitsExactlyUnderTheCursor)
     }
 }
 
-TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally)
-{
+TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally) {
     PrivateXServer server;
     ASSERT_TRUE(server.start());
     for (std::string how : {"delete-window", "alt-f4"}) {
@@ -144,12 +138,12 @@ TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally)
     }
 }
 
-TEST(HatchEventsWithoutDisplay, SaysSoAndExitsWithCodeZero)
-{
+TEST(HatchEventsWithoutDisplay, SaysSoAndExitsWithCodeZero) {
     EventProgram program;
     ASSERT_TRUE(program.start(""));
     EXPECT_EQ(program.wait_exit(), 0);
-    EXPECT_NE(program.output().find("HATCH Error: Failed to create OpenGL Context"), std::string::npos)
+    EXPECT_NE(program.output().find("HATCH Error: Failed to create OpenGL Context"),
+              std::string::npos)
         << program.output();
 }
 

@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kTitle = "Hatch Opal Test Application";
+constexpr const char *kTitle = "Hatch Opal Test Application";
 
-const char* const kCapabilities =
+const char *const kCapabilities =
     "Hatch implementation supports 256 pointers\n"
     "Hatch implementation supports fullscreen\n"
     "Hatch implementation supports view position\n"
@@ -35,7 +35,7 @@ const char* const kCapabilities =
     "Hatch implementation supports Clipboard\n";
 
 // What test_toggles.so publishes while it loads.
-const char* const kToggleSettings =
+const char *const kToggleSettings =
     "0:Test Toggle A - 0\n"
     "1:Test Select - 1\n"
     "2:Test Number - 7\n"
@@ -51,19 +51,16 @@ struct Box {
     int x0, y0, x1, y1;
 };
 
-int count(const WindowImage& image, Box box, Colour c)
-{
+int count(const WindowImage &image, Box box, Colour c) {
     return image.count(box.x0, box.y0, box.x1, box.y1, c.r, c.g, c.b);
 }
 
 // The lines of text that start with prefix, in order.
-std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix)
-{
+std::vector<std::string> lines_starting(const std::string &text, const std::string &prefix) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
     return lines;
 }
 
@@ -73,52 +70,45 @@ protected:
 
     // Copies the plug-ins (built path, file name) in, starts the program and
     // waits for its 800 x 600 window.
-    void Start(std::vector<std::pair<const char*, const char*>> plugins = {})
-    {
-        for (auto& [path, name] : plugins)
-            ASSERT_TRUE(program_.copy_in(path, name)) << path;
+    void Start(std::vector<std::pair<const char *, const char *>> plugins = {}) {
+        for (auto &[path, name] : plugins) ASSERT_TRUE(program_.copy_in(path, name)) << path;
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window(800, 600)) << "no window; output:\n" << program_.output();
     }
 
     // The window-pixel box around the dot of button b of the mouse pointer
     // when the pointer is at (x, y) in pointer space.
-    Box DotBox(float x, float y, int b) const
-    {
+    Box DotBox(float x, float y, int b) const {
         auto [root_x, root_y] = program_.root_of(x + float(b - 1) * 0.05f, y - 0.05f - 1.0f / 30);
         int cx = root_x - program_.place().x, cy = root_y - program_.place().y;
         int r = int(float(program_.place().width) / 2 / 60) + 2;
         return {cx - r, cy - r, cx + r + 1, cy + r + 1};
     }
 
-    bool WaitDot(float x, float y, int b, Colour c)
-    {
+    bool WaitDot(float x, float y, int b, Colour c) {
         Box box = DotBox(x, y, b);
-        return program_.wait_image([&](const WindowImage& image) { return count(image, box, c) > 0; });
+        return program_.wait_image(
+            [&](const WindowImage &image) { return count(image, box, c) > 0; });
     }
 
-    bool WaitDotNot(float x, float y, int b, Colour c)
-    {
+    bool WaitDotNot(float x, float y, int b, Colour c) {
         Box box = DotBox(x, y, b);
-        return program_.wait_image([&](const WindowImage& image) { return count(image, box, c) == 0; });
+        return program_.wait_image(
+            [&](const WindowImage &image) { return count(image, box, c) == 0; });
     }
 
     // Moves the mouse to (x, y) and waits until a frame shows it there.
-    bool MoveMouse(float x, float y)
-    {
+    bool MoveMouse(float x, float y) {
         program_.move_to_pointer(x, y);
         return WaitDot(x, y, 0, kRed);
     }
 
     // A click of the mouse's first button at (x, y) held for at least one
     // frame: the pointer's first dot turns green, then green is gone again.
-    bool Click(float x, float y)
-    {
-        if (!MoveMouse(x, y))
-            return false;
+    bool Click(float x, float y) {
+        if (!MoveMouse(x, y)) return false;
         program_.input("+b1");
-        if (!WaitDot(x, y, 0, kGreen))
-            return false;
+        if (!WaitDot(x, y, 0, kGreen)) return false;
         program_.input("-b1");
         return WaitDotNot(x, y, 0, kGreen);
     }
@@ -127,15 +117,16 @@ protected:
     E2eProgram program_{PLATFORM_TEST_PATH, kTitle};
 };
 
-TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSettings)
-{
-    ChildProcess owner({"xclip", "-quiet", "-selection", "clipboard", "-i"}, "text from another client");
+TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSettings) {
+    ChildProcess owner({"xclip", "-quiet", "-selection", "clipboard", "-i"},
+                       "text from another client");
     ASSERT_TRUE(owner.started());
-    Display* display = XOpenDisplay(server_.display().c_str());
+    Display *display = XOpenDisplay(server_.display().c_str());
     ASSERT_NE(display, nullptr);
     Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (XGetSelectionOwner(display, clipboard) == None && std::chrono::steady_clock::now() < deadline)
+    while (XGetSelectionOwner(display, clipboard) == None &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     XCloseDisplay(display);
 
@@ -144,7 +135,8 @@ TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSett
     std::string out = program_.output();
 
     // The clipboard line has no line end; the renderer's start-up follows it.
-    size_t clip = out.find("reading out text from another client form the clipboardOPAL: Shader Debug: ");
+    size_t clip =
+        out.find("reading out text from another client form the clipboardOPAL: Shader Debug: ");
     size_t capabilities = out.find(kCapabilities);
     size_t settings = out.find(kToggleSettings);
     ASSERT_NE(clip, std::string::npos) << out;
@@ -154,19 +146,18 @@ TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSett
     EXPECT_EQ(run_command({"xclip", "-o", "-selection", "clipboard"}), "Hey Boy hey girl");
 }
 
-TEST_F(PlatformTest, TypedKeysPrintTheirLinesAndFunctionKeysFlipTheToggles)
-{
+TEST_F(PlatformTest, TypedKeysPrintTheirLinesAndFunctionKeysFlipTheToggles) {
     Start({{TEST_TOGGLES_PATH, "test_toggles.so"}});
     struct Step {
-        const char* keys;
-        const char* wait_for;
+        const char *keys;
+        const char *wait_for;
     } steps[] = {
         {"+a -a", "Button release A\n"},
         {"+F1 -F1", "Test Toggle A is now 1\n"},
-        {"+F2 -F2", "Test Toggle B is now 1\n"},  // the second toggle, past the select
+        {"+F2 -F2", "Test Toggle B is now 1\n"},          // the second toggle, past the select
         {"+F3 -F3 +F1 -F1", "Test Toggle A is now 0\n"},  // no third toggle: F3 flips nothing
     };
-    for (const Step& step : steps) {
+    for (const Step &step : steps) {
         program_.input(step.keys);
         ASSERT_TRUE(program_.wait_output(step.wait_for)) << step.keys << "\n" << program_.output();
     }
@@ -188,14 +179,14 @@ struct PlayLine {
     float position[3] = {}, vector[3] = {}, floats[2] = {};
 };
 
-TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilReleased)
-{
+TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilReleased) {
     Start({{TEST_AUDIO_PATH, "test_audio.so"}});
     // The tone: 32000 samples of sin(i * 2 pi * 200 / 32000) * 32000, truncated.
     ASSERT_TRUE(program_.wait_file("test_audio_log.txt",
                                    "0 create type 1 channels 1 length 32000 rate 44100 name tone "
                                    "samples 0 1256 2510 -> 7000\n"));
-    ASSERT_TRUE(program_.wait_file("test_audio_log.txt", "first read type 1 channel 2 length 1000\n"));
+    ASSERT_TRUE(
+        program_.wait_file("test_audio_log.txt", "first read type 1 channel 2 length 1000\n"));
 
     // The captured triangle wave is plotted across the middle in white.
     ASSERT_TRUE(MoveMouse(-0.8f, -0.6f));
@@ -216,12 +207,13 @@ TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilRelease
     size_t at = log.find(" play sound ");
     ASSERT_NE(at, std::string::npos);
     size_t line_start = log.rfind('\n', at) + 1;
-    ASSERT_EQ(std::sscanf(log.c_str() + line_start,
-                          "%u play sound %u position %f %f %f vector %f %f %f floats %f %f words %u %u "
-                          "untracked %u -> %u",
-                          &play.frame, &play.sound, &play.position[0], &play.position[1], &play.position[2],
-                          &play.vector[0], &play.vector[1], &play.vector[2], &play.floats[0], &play.floats[1],
-                          &play.words[0], &play.words[1], &play.untracked, &play.playing),
+    ASSERT_EQ(std::sscanf(
+                  log.c_str() + line_start,
+                  "%u play sound %u position %f %f %f vector %f %f %f floats %f %f words %u %u "
+                  "untracked %u -> %u",
+                  &play.frame, &play.sound, &play.position[0], &play.position[1], &play.position[2],
+                  &play.vector[0], &play.vector[1], &play.vector[2], &play.floats[0],
+                  &play.floats[1], &play.words[0], &play.words[1], &play.untracked, &play.playing),
               14);
     EXPECT_EQ(play.sound, 7000u);  // the unit's own handle of the tone
     EXPECT_FLOAT_EQ(play.position[0], -0.5f);
@@ -247,7 +239,8 @@ TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilRelease
         if (std::sscanf(line.c_str(), "%u set playing %u %159[^\n]", &frame, &playing, rest) == 3) {
             EXPECT_EQ(stop_frame, 0u) << "set after the stop: " << line;
             EXPECT_EQ(playing, 500u) << line;
-            EXPECT_NE(std::string(rest).find(" floats 1.00 0.80 words 1 0"), std::string::npos) << line;
+            EXPECT_NE(std::string(rest).find(" floats 1.00 0.80 words 1 0"), std::string::npos)
+                << line;
             moved = moved || std::string(rest).find("position 0.2500 -0.1000 -0.2000") == 0;
             set_frames.push_back(frame);
         } else if (std::sscanf(line.c_str(), "%u stop playing %u", &frame, &playing) == 2) {
@@ -261,11 +254,11 @@ TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilRelease
     EXPECT_EQ(set_frames.back() + 1, stop_frame);
     for (size_t i = 1; i < set_frames.size(); i++)
         ASSERT_EQ(set_frames[i], set_frames[i - 1] + 1) << "a frame without a set";
-    EXPECT_EQ(log.substr(log.size() - std::string(" stop playing 500\n").size()), " stop playing 500\n");
+    EXPECT_EQ(log.substr(log.size() - std::string(" stop playing 500\n").size()),
+              " stop playing 500\n");
 }
 
-TEST_F(PlatformTest, WithoutPluginsTheRightButtonIsSeenButNothingIsPlottedOrListed)
-{
+TEST_F(PlatformTest, WithoutPluginsTheRightButtonIsSeenButNothingIsPlottedOrListed) {
     Start();
     ASSERT_TRUE(MoveMouse(-0.8f, -0.6f));
     program_.input("+b3");
@@ -285,10 +278,10 @@ TEST_F(PlatformTest, WithoutPluginsTheRightButtonIsSeenButNothingIsPlottedOrList
         EXPECT_FALSE(std::regex_match(line, setting_line)) << line;
 }
 
-TEST_F(PlatformTest, RedAndYellowButtonsStartTheSaveAndOpenRequesters)
-{
+TEST_F(PlatformTest, RedAndYellowButtonsStartTheSaveAndOpenRequesters) {
     // A dialog program that records how it was asked and then cancels.
-    ASSERT_TRUE(program_.write_file("requester.sh", "#!/bin/sh\necho \"$1\" >> requester_calls.txt\nexit 1\n", true));
+    ASSERT_TRUE(program_.write_file(
+        "requester.sh", "#!/bin/sh\necho \"$1\" >> requester_calls.txt\nexit 1\n", true));
     program_.set_env("HATCH_REQUESTER", program_.dir() + "/requester.sh");
     Start();
     ASSERT_TRUE(Click(0.7f, 0.4f));
@@ -298,8 +291,7 @@ TEST_F(PlatformTest, RedAndYellowButtonsStartTheSaveAndOpenRequesters)
     EXPECT_TRUE(program_.running());
 }
 
-TEST_F(PlatformTest, CyanAndBlueButtonsSwitchBetweenAWindowAndFullscreen)
-{
+TEST_F(PlatformTest, CyanAndBlueButtonsSwitchBetweenAWindowAndFullscreen) {
     Start();
     ASSERT_TRUE(Click(0.7f, -0.2f));
     ASSERT_TRUE(program_.wait_window(920, 580)) << program_.output();
@@ -317,19 +309,19 @@ TEST_F(PlatformTest, CyanAndBlueButtonsSwitchBetweenAWindowAndFullscreen)
     EXPECT_EQ(program_.place().window, window);
 }
 
-TEST_F(PlatformTest, RobotScreenshotShowsGridFrameButtonsAndPointer)
-{
+TEST_F(PlatformTest, RobotScreenshotShowsGridFrameButtonsAndPointer) {
     // Nothing moves the cursor: Xvfb starts it at the screen's centre (640,
     // 512), which is pointer (0.6, -0.53) of the window at the origin.
     ASSERT_TRUE(program_.copy_in(ROBOT_PATH, "robot.so"));
     ASSERT_TRUE(program_.write_file("robot_script.txt", "wait 10\nscreenshot shot.png\n"));
     ASSERT_TRUE(program_.start(server_.display()));
     ASSERT_EQ(program_.wait_exit(), 0) << program_.output();
-    ASSERT_NE(program_.output().find("Robot: saved shot.png (800x600)"), std::string::npos) << program_.output();
+    ASSERT_NE(program_.output().find("Robot: saved shot.png (800x600)"), std::string::npos)
+        << program_.output();
 
     WindowImage shot;
     int channels = 0;
-    unsigned char* pixels =
+    unsigned char *pixels =
         stbi_load((program_.dir() + "/shot.png").c_str(), &shot.width, &shot.height, &channels, 3);
     ASSERT_NE(pixels, nullptr);
     shot.rgb.assign(pixels, pixels + size_t(shot.width) * size_t(shot.height) * 3);
@@ -338,7 +330,7 @@ TEST_F(PlatformTest, RobotScreenshotShowsGridFrameButtonsAndPointer)
     ASSERT_EQ(shot.height, 600);
 
     struct Expect {
-        const char* what;
+        const char *what;
         Box box;
         Colour colour;
         int at_least;
@@ -358,7 +350,7 @@ TEST_F(PlatformTest, RobotScreenshotShowsGridFrameButtonsAndPointer)
         {"centre cube", {340, 240, 460, 360}, {116, 116, 116}, 100},
         {"far cube", {45, 480, 90, 520}, {0, 46, 0}, 10},
     };
-    for (const Expect& e : expectations)
+    for (const Expect &e : expectations)
         EXPECT_GE(count(shot, e.box, e.colour), e.at_least) << e.what;
     // The circle is an outline, and nothing is plotted without an audio unit.
     EXPECT_EQ(count(shot, {635, 507, 646, 518}, kWhite), 0);

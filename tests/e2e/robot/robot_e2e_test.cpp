@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(program_.copy_in(ROBOT_PATH, "robot.so"));
     }
 
-    void Run(const std::string& script) {
+    void Run(const std::string &script) {
         ASSERT_TRUE(program_.write_file("robot_script.txt", script));
         ASSERT_TRUE(program_.start(server_.display()));
     }
@@ -31,12 +31,11 @@ protected:
     std::string Output() { return program_.output(); }
 
     // The frame numbers of output lines that contain text, in order.
-    std::vector<unsigned> FramesOf(const std::string& text) {
+    std::vector<unsigned> FramesOf(const std::string &text) {
         std::vector<unsigned> frames;
         std::istringstream in(Output());
         for (std::string line; std::getline(in, line);)
-            if (line.find(text) != std::string::npos)
-                frames.push_back(unsigned(std::stoul(line)));
+            if (line.find(text) != std::string::npos) frames.push_back(unsigned(std::stoul(line)));
         return frames;
     }
 
@@ -44,7 +43,7 @@ protected:
     E2eProgram program_{HATCH_EVENTS_PATH, "Hatch Events"};
 };
 
-constexpr const char* kNoKeyData = "character 4294967295";
+constexpr const char *kNoKeyData = "character 4294967295";
 
 TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     Run("# a short session\n"
@@ -61,33 +60,46 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
 
     // wait takes frames 0-2, each typed character one frame: key down, character, key up.
     EXPECT_EQ(FramesOf("button press \"H\" code 72 user 0 " + std::string(kNoKeyData)),
-              std::vector<unsigned>{3}) << out;
+              std::vector<unsigned>{3})
+        << out;
     EXPECT_EQ(FramesOf("char 104 user 0"), std::vector<unsigned>{3}) << out;
     EXPECT_EQ(FramesOf("button release \"H\" code 72"), std::vector<unsigned>{3}) << out;
     EXPECT_EQ(FramesOf("char 105 user 0"), std::vector<unsigned>{4}) << out;
     EXPECT_NE(out.find("3 button press \"H\" code 72 user 0 character 4294967295\n"
                        "3 char 104 user 0\n"
                        "3 button release \"H\" code 72 user 0 character 4294967295\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     // key: press and release in the same frame.
     EXPECT_EQ(FramesOf("button press \"Return\" code 13"), std::vector<unsigned>{5}) << out;
     EXPECT_EQ(FramesOf("button release \"Return\" code 13"), std::vector<unsigned>{5}) << out;
 
     // The robot's own pointer (slot 1, user 0): moved, pressed, released, then gliding.
-    EXPECT_NE(out.find("6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"),
+              std::string::npos)
+        << out;
 
     // The screenshot is the program's frame: its clear colour, window-sized.
     EXPECT_NE(out.find("Robot: saved shot.png (800x600)\n"), std::string::npos) << out;
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = stbi_load((program_.dir() + "/shot.png").c_str(), &width, &height, &channels, 3);
+    unsigned char *pixels =
+        stbi_load((program_.dir() + "/shot.png").c_str(), &width, &height, &channels, 3);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
-    const unsigned char* centre = pixels + (300 * 800 + 400) * 3;
+    const unsigned char *centre = pixels + (300 * 800 + 400) * 3;
     EXPECT_NEAR(centre[0], 26, 3);  // red 0.1: no mouse button of slot 0 held
     EXPECT_NEAR(centre[2], 64, 3);  // blue 0.25
     stbi_image_free(pixels);
@@ -109,8 +121,10 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     EXPECT_LE(median, p95);
     EXPECT_LE(p95, max);
     EXPECT_NE(report.find("\"wall_ms\": {\"mean\": "), std::string::npos) << report;
-    EXPECT_NE(out.find("Robot: done after 14 frames; report in run.json\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("window closed"), std::string::npos) << "the robot, not the window, ended it";
+    EXPECT_NE(out.find("Robot: done after 14 frames; report in run.json\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("window closed"), std::string::npos)
+        << "the robot, not the window, ended it";
 }
 
 TEST_F(RobotRun, AMalformedLineIsReportedAndTheProgramKeepsRunning) {

@@ -9,13 +9,11 @@
 
 #include <chrono>
 
-extern char** environ;
+extern char **environ;
 
-ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::string& input)
-{
+ChildProcess::ChildProcess(const std::vector<std::string> &args, const std::string &input) {
     int to_child[2], from_child[2];
-    if (args.empty() || pipe(to_child) != 0)
-        return;
+    if (args.empty() || pipe(to_child) != 0) return;
     if (pipe(from_child) != 0) {
         close(to_child[0]);
         close(to_child[1]);
@@ -29,33 +27,29 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
     posix_spawn_file_actions_addclose(&actions, to_child[1]);
     posix_spawn_file_actions_addclose(&actions, from_child[0]);
     std::vector<std::string> copies = args;
-    std::vector<char*> argv;
-    for (std::string& arg : copies)
-        argv.push_back(arg.data());
+    std::vector<char *> argv;
+    for (std::string &arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid_ = -1;
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(to_child[0]);
     close(from_child[1]);
     out_ = from_child[0];
-    if (pid_ > 0 && !input.empty() && write(to_child[1], input.data(), input.size()) != ssize_t(input.size()))
+    if (pid_ > 0 && !input.empty() &&
+        write(to_child[1], input.data(), input.size()) != ssize_t(input.size()))
         kill(pid_, SIGKILL);
     close(to_child[1]);
 }
 
-ChildProcess::~ChildProcess()
-{
-    if (out_ >= 0)
-        close(out_);
+ChildProcess::~ChildProcess() {
+    if (out_ >= 0) close(out_);
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
 }
 
-std::string ChildProcess::output_to_end(int* exit_code, int patience_ms)
-{
+std::string ChildProcess::output_to_end(int *exit_code, int patience_ms) {
     std::string output;
     int code = -1;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms);
@@ -82,13 +76,11 @@ std::string ChildProcess::output_to_end(int* exit_code, int patience_ms)
     ssize_t got = 0;
     while (out_ >= 0 && poll(&fd, 1, 0) == 1 && (got = read(out_, buffer, sizeof buffer)) > 0)
         output.append(buffer, size_t(got));
-    if (exit_code)
-        *exit_code = code;
+    if (exit_code) *exit_code = code;
     return output;
 }
 
-std::string run_command(const std::vector<std::string>& args, const std::string& input)
-{
+std::string run_command(const std::vector<std::string> &args, const std::string &input) {
     ChildProcess child(args, input);
     int code = -1;
     std::string output = child.output_to_end(&code);

@@ -11,15 +11,15 @@ class ChildProcess {
 public:
     // Starts args[0] from PATH with input on its standard input (closed after
     // writing); its standard output is kept for output_to_end().
-    ChildProcess(const std::vector<std::string>& args, const std::string& input = "");
+    ChildProcess(const std::vector<std::string> &args, const std::string &input = "");
     ~ChildProcess();  // kills it when it still runs
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool started() const { return pid_ > 0; }
     // Reads its standard output until it ends and waits for its exit; after
     // the patience it is killed and *exit_code is -1.
-    std::string output_to_end(int* exit_code = nullptr, int patience_ms = 10000);
+    std::string output_to_end(int *exit_code = nullptr, int patience_ms = 10000);
 
 private:
     pid_t pid_ = -1;
@@ -28,4 +28,4 @@ private:
 
 // Runs a command to its end and returns its standard output; "exit N" when it
 // failed.
-std::string run_command(const std::vector<std::string>& args, const std::string& input = "");
+std::string run_command(const std::vector<std::string> &args, const std::string &input = "");

@@ -27,34 +27,26 @@ constexpr auto kPatience = std::chrono::seconds(20);
 
 // Windows come and go while a program changes its screen mode; a request
 // about one that just went away must not end the test.
-int ignore_x_errors(Display*, XErrorEvent*)
-{
-    return 0;
-}
+int ignore_x_errors(Display *, XErrorEvent *) { return 0; }
 
-void find_titled(Display* display, ::Window parent, const std::string& title, std::vector<::Window>* found)
-{
+void find_titled(Display *display, ::Window parent, const std::string &title,
+                 std::vector<::Window> *found) {
     ::Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count))
-        return;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
     for (unsigned int i = 0; i < count; ++i) {
-        char* name = nullptr;
+        char *name = nullptr;
         if (XFetchName(display, children[i], &name) && name) {
-            if (title == name)
-                found->push_back(children[i]);
+            if (title == name) found->push_back(children[i]);
             XFree(name);
         }
         find_titled(display, children[i], title, found);
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
 }
 
-int channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
+int channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
     int shift = 0;
     while (!(mask & 1)) {
         mask >>= 1;
@@ -65,12 +57,12 @@ int channel(unsigned long pixel, unsigned long mask)
 
 }  // namespace
 
-int WindowImage::count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, int tolerance) const
-{
+int WindowImage::count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b,
+                       int tolerance) const {
     int hits = 0;
     for (int y = std::max(y0, 0); y < std::min(y1, height); y++)
         for (int x = std::max(x0, 0); x < std::min(x1, width); x++) {
-            const uint8_t* p = at(x, y);
+            const uint8_t *p = at(x, y);
             if (std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
                 std::abs(p[2] - b) <= tolerance)
                 hits++;
@@ -78,84 +70,68 @@ int WindowImage::count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uin
     return hits;
 }
 
-E2eProgram::E2eProgram(std::string path, std::string title) : path_(std::move(path)), title_(std::move(title)) {}
+E2eProgram::E2eProgram(std::string path, std::string title)
+    : path_(std::move(path)), title_(std::move(title)) {}
 
-E2eProgram::~E2eProgram()
-{
+E2eProgram::~E2eProgram() {
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (display_)
-        XCloseDisplay(display_);
-    if (!dir_.empty())
-        fs::remove_all(dir_);
+    if (display_) XCloseDisplay(display_);
+    if (!dir_.empty()) fs::remove_all(dir_);
 }
 
-const std::string& E2eProgram::dir()
-{
+const std::string &E2eProgram::dir() {
     if (dir_.empty()) {
         std::string pattern = "/tmp/" + fs::path(path_).filename().string() + "_e2e_XXXXXX";
-        if (mkdtemp(pattern.data()))
-            dir_ = pattern;
+        if (mkdtemp(pattern.data())) dir_ = pattern;
     }
     return dir_;
 }
 
-bool E2eProgram::copy_in(const std::string& source, const std::string& name)
-{
+bool E2eProgram::copy_in(const std::string &source, const std::string &name) {
     std::error_code error;
     return !dir().empty() && fs::copy_file(source, fs::path(dir_) / name, error);
 }
 
-bool E2eProgram::write_file(const std::string& name, const std::string& content, bool executable)
-{
-    if (dir().empty())
-        return false;
+bool E2eProgram::write_file(const std::string &name, const std::string &content, bool executable) {
+    if (dir().empty()) return false;
     fs::path path = fs::path(dir_) / name;
     {
         std::ofstream file(path, std::ios::binary);
         file << content;
-        if (!file)
-            return false;
+        if (!file) return false;
     }
     return !executable || chmod(path.c_str(), 0755) == 0;
 }
 
-void E2eProgram::set_env(const std::string& name, const std::string& value)
-{
+void E2eProgram::set_env(const std::string &name, const std::string &value) {
     env_.emplace_back(name, value);
 }
 
-bool E2eProgram::start(const std::string& display)
-{
-    if (dir().empty())
-        return false;
+bool E2eProgram::start(const std::string &display) {
+    if (dir().empty()) return false;
     pid_ = fork();
-    if (pid_ < 0)
-        return false;
+    if (pid_ < 0) return false;
     if (pid_ == 0) {
-        if (chdir(dir_.c_str()) != 0)
-            _exit(127);
+        if (chdir(dir_.c_str()) != 0) _exit(127);
         if (display.empty())
             unsetenv("DISPLAY");
         else
             setenv("DISPLAY", display.c_str(), 1);
-        for (auto& [name, value] : env_)
-            setenv(name.c_str(), value.c_str(), 1);
+        for (auto &[name, value] : env_) setenv(name.c_str(), value.c_str(), 1);
         std::string name = fs::path(path_).filename().string();
-        execl(path_.c_str(), name.c_str(), static_cast<char*>(nullptr));
+        execl(path_.c_str(), name.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    if (display.empty())
-        return true;
+    if (display.empty()) return true;
     XSetErrorHandler(ignore_x_errors);
     display_ = XOpenDisplay(display.c_str());
     return display_ != nullptr;
 }
 
-bool E2eProgram::wait_window(int width, int height)
-{
+bool E2eProgram::wait_window(int width, int height) {
     auto deadline = Clock::now() + kPatience;
     ::Window root = DefaultRootWindow(display_);
     while (Clock::now() < deadline) {
@@ -163,10 +139,10 @@ bool E2eProgram::wait_window(int width, int height)
         find_titled(display_, root, title_, &windows);
         for (::Window window : windows) {
             XWindowAttributes attributes{};
-            if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+            if (!XGetWindowAttributes(display_, window, &attributes) ||
+                attributes.map_state != IsViewable)
                 continue;
-            if (width && (attributes.width != width || attributes.height != height))
-                continue;
+            if (width && (attributes.width != width || attributes.height != height)) continue;
             ::Window child = 0;
             WindowPlace place{window, 0, 0, attributes.width, attributes.height};
             if (!XTranslateCoordinates(display_, window, root, 0, 0, &place.x, &place.y, &child))
@@ -180,32 +156,25 @@ bool E2eProgram::wait_window(int width, int height)
     return false;
 }
 
-std::pair<int, int> E2eProgram::root_of(float x, float y) const
-{
+std::pair<int, int> E2eProgram::root_of(float x, float y) const {
     float half = float(place_.width) / 2;
     return {place_.x + int(std::lround(half + x * half)),
             place_.y + int(std::lround(float(place_.height) / 2 - y * half))};
 }
 
-void E2eProgram::input(const std::string& script)
-{
-    xtest_send(display_, script);
-}
+void E2eProgram::input(const std::string &script) { xtest_send(display_, script); }
 
-void E2eProgram::move_to(int x, int y)
-{
+void E2eProgram::move_to(int x, int y) {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
     XSync(display_, False);
 }
 
-void E2eProgram::move_to_pointer(float x, float y)
-{
+void E2eProgram::move_to_pointer(float x, float y) {
     auto [root_x, root_y] = root_of(x, y);
     move_to(root_x, root_y);
 }
 
-void E2eProgram::send_delete_window()
-{
+void E2eProgram::send_delete_window() {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = place_.window;
@@ -216,17 +185,15 @@ void E2eProgram::send_delete_window()
     XSync(display_, False);
 }
 
-WindowImage E2eProgram::capture() const
-{
+WindowImage E2eProgram::capture() const {
     WindowImage image;
-    XImage* x_image = XGetImage(display_, place_.window, 0, 0, unsigned(place_.width),
+    XImage *x_image = XGetImage(display_, place_.window, 0, 0, unsigned(place_.width),
                                 unsigned(place_.height), AllPlanes, ZPixmap);
-    if (!x_image)
-        return image;
+    if (!x_image) return image;
     image.width = place_.width;
     image.height = place_.height;
     image.rgb.resize(size_t(image.width) * size_t(image.height) * 3);
-    uint8_t* out = image.rgb.data();
+    uint8_t *out = image.rgb.data();
     for (int y = 0; y < image.height; y++)
         for (int x = 0; x < image.width; x++) {
             unsigned long pixel = XGetPixel(x_image, x, y);
@@ -238,43 +205,36 @@ WindowImage E2eProgram::capture() const
     return image;
 }
 
-bool E2eProgram::wait_image(const std::function<bool(const WindowImage&)>& test)
-{
+bool E2eProgram::wait_image(const std::function<bool(const WindowImage &)> &test) {
     auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
-        if (test(capture()))
-            return true;
+        if (test(capture())) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-std::string E2eProgram::read_file(const std::string& name) const
-{
+std::string E2eProgram::read_file(const std::string &name) const {
     std::ifstream file(fs::path(dir_) / name, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
 }
 
-bool E2eProgram::file_exists(const std::string& name) const
-{
+bool E2eProgram::file_exists(const std::string &name) const {
     return fs::exists(fs::path(dir_) / name);
 }
 
-bool E2eProgram::wait_file(const std::string& name, const std::string& text) const
-{
+bool E2eProgram::wait_file(const std::string &name, const std::string &text) const {
     auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
-        if (read_file(name).find(text) != std::string::npos)
-            return true;
+        if (read_file(name).find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-int E2eProgram::wait_exit()
-{
+int E2eProgram::wait_exit() {
     auto deadline = Clock::now() + kPatience;
     while (Clock::now() < deadline) {
         int status = 0;
@@ -287,10 +247,8 @@ int E2eProgram::wait_exit()
     return -1;
 }
 
-bool E2eProgram::running()
-{
+bool E2eProgram::running() {
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_)
-        pid_ = -1;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
     return pid_ > 0;
 }

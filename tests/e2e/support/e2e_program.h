@@ -19,9 +19,12 @@ struct WindowImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
 
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
+    const uint8_t *at(int x, int y) const {
+        return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+    }
     // Pixels in [x0, x1) x [y0, y1) (clipped to the image) within tolerance of the colour.
-    int count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b, int tolerance = 8) const;
+    int count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b,
+              int tolerance = 8) const;
 };
 
 // Where the window is: root position of its client area and its size.
@@ -34,53 +37,53 @@ class E2eProgram {
 public:
     E2eProgram(std::string path, std::string title);
     ~E2eProgram();
-    E2eProgram(const E2eProgram&) = delete;
-    E2eProgram& operator=(const E2eProgram&) = delete;
+    E2eProgram(const E2eProgram &) = delete;
+    E2eProgram &operator=(const E2eProgram &) = delete;
 
     // The working directory, made on first use and removed at the end.
-    const std::string& dir();
+    const std::string &dir();
     // Before start: a copy of a built file, a file with this content, an
     // environment variable for the program.
-    bool copy_in(const std::string& source, const std::string& name);
-    bool write_file(const std::string& name, const std::string& content, bool executable = false);
-    void set_env(const std::string& name, const std::string& value);
+    bool copy_in(const std::string &source, const std::string &name);
+    bool write_file(const std::string &name, const std::string &content, bool executable = false);
+    void set_env(const std::string &name, const std::string &value);
 
     // Starts the program; an empty display runs it without DISPLAY.
-    bool start(const std::string& display);
+    bool start(const std::string &display);
     // Waits for a viewable window with the program's title (of this size when
     // width and height are given), then puts the pointer over its centre so
     // that the input goes there.
     bool wait_window(int width = 0, int height = 0);
-    const WindowPlace& place() const { return place_; }
+    const WindowPlace &place() const { return place_; }
     // Root position of a point in the window's pointer space (x -1..1 across
     // the client area, y upwards, one unit is half the width).
     std::pair<int, int> root_of(float x, float y) const;
 
-    void input(const std::string& script);  // see xtest_script.h
+    void input(const std::string &script);   // see xtest_script.h
     void move_to(int x, int y);              // root coordinates
     void move_to_pointer(float x, float y);  // pointer space of the window
     void send_delete_window();               // what a window manager sends for the close button
     WindowImage capture() const;             // the window's pixels now
     // Waits until the window's pixels pass the test.
-    bool wait_image(const std::function<bool(const WindowImage&)>& test);
+    bool wait_image(const std::function<bool(const WindowImage &)> &test);
 
     // Files of the working directory.
-    std::string read_file(const std::string& name) const;
-    bool file_exists(const std::string& name) const;
+    std::string read_file(const std::string &name) const;
+    bool file_exists(const std::string &name) const;
     // my_stdout.txt, and waiting until it (or another file) contains the text.
     std::string output() const { return read_file("my_stdout.txt"); }
-    bool wait_output(const std::string& text) const { return wait_file("my_stdout.txt", text); }
-    bool wait_file(const std::string& name, const std::string& text) const;
+    bool wait_output(const std::string &text) const { return wait_file("my_stdout.txt", text); }
+    bool wait_file(const std::string &name, const std::string &text) const;
     // The exit code once the process ended by itself, -1 if it did not.
     int wait_exit();
     bool running();
 
-    Display* display() const { return display_; }
+    Display *display() const { return display_; }
 
 private:
     std::string path_, title_, dir_;
     std::vector<std::pair<std::string, std::string>> env_;
     pid_t pid_ = -1;
-    Display* display_ = nullptr;
+    Display *display_ = nullptr;
     WindowPlace place_;
 };
