@@ -14,9 +14,7 @@
 
 namespace {
 
-void EmptyAction(HInputState* input, void*) {
-    benchmark::DoNotOptimize(input->mode);
-}
+void EmptyAction(HInputState *input, void *) { benchmark::DoNotOptimize(input->mode); }
 
 // Starts the platform in a scratch directory; the benchmark's own report
 // must still reach the terminal, so the streams are put back afterwards.
@@ -40,7 +38,7 @@ void StartPlatform() {
     h_fake().log_enabled = false;
 }
 
-void BM_FrameIdle(benchmark::State& state) {
+void BM_FrameIdle(benchmark::State &state) {
     StartPlatform();
     for (auto _ : state) {
         h_fake().counter += 16666667;
@@ -51,7 +49,7 @@ BENCHMARK(BM_FrameIdle);
 
 // A busy frame: a mouse move, a key press and release with its character,
 // a wheel step and two touch points moving.
-void BM_FrameWithInput(benchmark::State& state) {
+void BM_FrameWithInput(benchmark::State &state) {
     StartPlatform();
     h_fake_touch({{40000, 30000, 1, H_TOUCHEVENTF_DOWN}, {20000, 30000, 2, H_TOUCHEVENTF_DOWN}});
     h_main_loop_frame();

@@ -15,37 +15,32 @@
 
 namespace {
 
-void empty_action(HInputState*, void*) {}
+void empty_action(HInputState *, void *) {}
 
-void clear_action(HInputState* input, void*)
-{
-    if (input->mode == HAM_DRAW)
-        glClear(GL_COLOR_BUFFER_BIT);
+void clear_action(HInputState *input, void *) {
+    if (input->mode == HAM_DRAW) glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void run_frames(benchmark::State& state, HActionFunc action)
-{
+void run_frames(benchmark::State &state, HActionFunc action) {
     hatch_action_func_set(action, nullptr);
     for (auto _ : state)
-        if (!h_main_loop_frame())
-            state.SkipWithError("the window closed");
+        if (!h_main_loop_frame()) state.SkipWithError("the window closed");
     state.SetItemsProcessed(state.iterations());  // with real time: frames per second
 }
 
-void BM_FrameEmptyAction(benchmark::State& state) { run_frames(state, empty_action); }
-void BM_FrameClearOnly(benchmark::State& state) { run_frames(state, clear_action); }
+void BM_FrameEmptyAction(benchmark::State &state) { run_frames(state, empty_action); }
+void BM_FrameClearOnly(benchmark::State &state) { run_frames(state, clear_action); }
 BENCHMARK(BM_FrameEmptyAction)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     // hatch_init writes its files into the working directory and takes the
     // streams; run it in a directory of its own and keep the report visible.
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("hatch_x11_bench_" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("hatch_x11_bench_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     int saved_out = dup(1), saved_err = dup(2);

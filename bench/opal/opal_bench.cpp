@@ -64,7 +64,14 @@ void BM_PoolDrawArrays(benchmark::State &state) {
     state.counters["uploads/draw"] = static_cast<double>(opal::counters.matrix_uploads - uploads) /
                                      static_cast<double>(state.iterations() * draws);
 }
-BENCHMARK(BM_PoolDrawArrays)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PoolDrawArrays)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // o_shader_matrices_update alone on the reflective shader (NormalMatrix and
 // ModelViewProjectionMatrix). Arg 0: nothing changed (product cached, upload

@@ -18,7 +18,9 @@ namespace {
 constexpr int field_count = 1000000;
 
 std::string scratch_path() {
-    return (std::filesystem::temp_directory_path() / ("parcel_bench_" + std::to_string(getpid()) + ".bin")).string();
+    return (std::filesystem::temp_directory_path() /
+            ("parcel_bench_" + std::to_string(getpid()) + ".bin"))
+        .string();
 }
 
 // Each iteration writes and reads every field once; the file goes afterwards.
@@ -33,32 +35,34 @@ void report(benchmark::State &state, const std::string &path) {
 // The mix: a widget's type, a count, a coordinate and a name, in turn.
 void pack_field(ParcelStream *s, int i) {
     switch (i & 3) {
-    case 0:
-        parcel_pack_uint8(s, "type", uint8_t(i), __LINE__, "bench");
-        break;
-    case 1:
-        parcel_pack_uint32(s, "widget count", uint(i), __LINE__, "bench");
-        break;
-    case 2:
-        parcel_pack_real32(s, "pos", float(i) * 0.25f, __LINE__, "bench");
-        break;
-    default:
-        parcel_pack_string(s, "name", "button", __LINE__, "bench");
-        break;
+        case 0:
+            parcel_pack_uint8(s, "type", uint8_t(i), __LINE__, "bench");
+            break;
+        case 1:
+            parcel_pack_uint32(s, "widget count", uint(i), __LINE__, "bench");
+            break;
+        case 2:
+            parcel_pack_real32(s, "pos", float(i) * 0.25f, __LINE__, "bench");
+            break;
+        default:
+            parcel_pack_string(s, "name", "button", __LINE__, "bench");
+            break;
     }
 }
 
 uint64_t unpack_field(ParcelStream *s, int i) {
     char name[32];
     switch (i & 3) {
-    case 0:
-        return parcel_unpack_uint8(s, "type", __LINE__, "bench");
-    case 1:
-        return parcel_unpack_uint32(s, "widget count", __LINE__, "bench");
-    case 2:
-        return uint64_t(parcel_unpack_real32(s, "pos", __LINE__, "bench"));
-    default:
-        return parcel_unpack_string(s, name, sizeof name, "name", __LINE__, "bench") ? uint64_t(name[0]) : 0;
+        case 0:
+            return parcel_unpack_uint8(s, "type", __LINE__, "bench");
+        case 1:
+            return parcel_unpack_uint32(s, "widget count", __LINE__, "bench");
+        case 2:
+            return uint64_t(parcel_unpack_real32(s, "pos", __LINE__, "bench"));
+        default:
+            return parcel_unpack_string(s, name, sizeof name, "name", __LINE__, "bench")
+                       ? uint64_t(name[0])
+                       : 0;
     }
 }
 
@@ -67,16 +71,13 @@ void parcel_typed(benchmark::State &state) {
     for (auto _ : state) {
         ParcelStream *w = parcel_file_write_open(path.c_str());
         parcel_typed_set(w, TRUE);
-        for (int i = 0; i < field_count; i++)
-            pack_field(w, i);
+        for (int i = 0; i < field_count; i++) pack_field(w, i);
         parcel_free(w);
         ParcelStream *r = parcel_file_read_open(path.c_str());
         parcel_typed_set(r, TRUE);
         uint64_t sum = 0;
-        for (int i = 0; i < field_count; i++)
-            sum += unpack_field(r, i);
-        if (parcel_stream_failed(r))
-            state.SkipWithError("typed read failed");
+        for (int i = 0; i < field_count; i++) sum += unpack_field(r, i);
+        if (parcel_stream_failed(r)) state.SkipWithError("typed read failed");
         parcel_free(r);
         benchmark::DoNotOptimize(sum);
     }
@@ -94,8 +95,7 @@ std::vector<std::vector<uint8_t>> field_images() {
         parcel_free(w);
         std::vector<uint8_t> image(std::filesystem::file_size(path));
         FILE *f = fopen(path.c_str(), "rb");
-        if (fread(image.data(), 1, image.size(), f) != image.size())
-            image.clear();
+        if (fread(image.data(), 1, image.size(), f) != image.size()) image.clear();
         fclose(f);
         images.push_back(image);
     }
@@ -118,8 +118,7 @@ void raw_stdio(benchmark::State &state) {
         uint64_t sum = 0;
         for (int i = 0; i < field_count; i++) {
             size_t n = images[i & 3].size();
-            if (fread(chunk, 1, n, r) != n)
-                state.SkipWithError("short read");
+            if (fread(chunk, 1, n, r) != n) state.SkipWithError("short read");
             sum += chunk[n - 1];
         }
         fclose(r);

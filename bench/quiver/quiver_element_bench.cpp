@@ -37,7 +37,8 @@ void BM_Resolve(benchmark::State &state) {
     Scene scene(int(state.range(0)), uint(state.range(1)));
     int hits[QUIVER_ELEMENT_POINTERS];
     for (auto _ : state) {
-        q_element_nearest(scene.list.data(), uint(scene.list.size()), scene.pointers, scene.pointer_count, hits);
+        q_element_nearest(scene.list.data(), uint(scene.list.size()), scene.pointers,
+                          scene.pointer_count, hits);
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
@@ -49,8 +50,8 @@ void BM_PlainWalk(benchmark::State &state) {
     int hits[QUIVER_ELEMENT_POINTERS];
     for (auto _ : state) {
         for (uint i = 0; i < scene.pointer_count; i++)
-            hits[i] = reference_nearest(scene.list.data(), uint(scene.list.size()), scene.pointers[i].pointer_x,
-                                        scene.pointers[i].pointer_y);
+            hits[i] = reference_nearest(scene.list.data(), uint(scene.list.size()),
+                                        scene.pointers[i].pointer_x, scene.pointers[i].pointer_y);
         benchmark::DoNotOptimize(hits);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));

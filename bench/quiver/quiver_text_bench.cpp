@@ -17,7 +17,8 @@ const char *const kLine = "The quick brown fox jumps over the lazy dog, 01234567
 
 void BM_TextLength(benchmark::State &state) {
     int64_t glyphs = int64_t(std::strlen(kLine));
-    for (auto _ : state) benchmark::DoNotOptimize(quiver_text_line_length(QUIVER_T_SIZE, QUIVER_T_SPACE, kLine, -1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quiver_text_line_length(QUIVER_T_SIZE, QUIVER_T_SPACE, kLine, -1));
     state.SetItemsProcessed(state.iterations() * glyphs);
 }
 BENCHMARK(BM_TextLength);
@@ -25,7 +26,8 @@ BENCHMARK(BM_TextLength);
 void BM_TextHit(benchmark::State &state) {
     int64_t glyphs = int64_t(std::strlen(kLine));
     float end = quiver_text_line_length(QUIVER_T_SIZE, QUIVER_T_SPACE, kLine, -1);
-    for (auto _ : state) benchmark::DoNotOptimize(quiver_text_line_hit(kLine, QUIVER_T_SIZE, QUIVER_T_SPACE, end));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quiver_text_line_hit(kLine, QUIVER_T_SIZE, QUIVER_T_SPACE, end));
     state.SetItemsProcessed(state.iterations() * glyphs);
 }
 BENCHMARK(BM_TextHit);
@@ -47,7 +49,8 @@ void BM_TextDraw(benchmark::State &state) {
     g_draws = 0;
     q_text_draw_observer_set(count_draw);
     for (auto _ : state) {
-        quiver_text_line_draw(0, 0, QUIVER_T_SIZE * float(state.range(0)), QUIVER_T_SPACE, kLine, 1, 1, 1, 1, -1);
+        quiver_text_line_draw(0, 0, QUIVER_T_SIZE * float(state.range(0)), QUIVER_T_SPACE, kLine, 1,
+                              1, 1, 1, -1);
         glFinish();
     }
     q_text_draw_observer_set(nullptr);
