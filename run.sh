@@ -8,8 +8,8 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 PROGRAM=${1:-manipulator_demo}
 case "$PROGRAM" in
-    manipulator_demo|layout_editor|platform_test|hatch_events) ;;
-    *) echo "usage: ./run.sh [manipulator_demo|layout_editor|platform_test]" >&2; exit 2 ;;
+    manipulator_demo|layout_editor|platform_test|widget_gallery|hatch_events) ;;
+    *) echo "usage: ./run.sh [manipulator_demo|layout_editor|platform_test|widget_gallery]" >&2; exit 2 ;;
 esac
 ./deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

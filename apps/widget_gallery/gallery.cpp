@@ -1,0 +1,136 @@
+// The gallery program: starts the platform, the renderer and the toolkit, and
+// in every pass sets up the flat page view, handles the page tabs and hands
+// the pass to the current page.
+#include "gallery.h"
+
+#include <GL/gl.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr float kTabHeight = 0.12f;
+constexpr float kTabWidth = 0.25f;
+
+struct Gallery {
+    unsigned page = 0;
+    OMatrix matrix;
+};
+Gallery gallery;
+
+void gl_context_update() { o_init(reinterpret_cast<OProcLookup>(hatch_gl_proc_address_get())); }
+
+// A flat view: pointer space maps to the scene plane z = 0 one to one.
+float view_set(void) {
+    double aspect = hatch_screen_mode_get(nullptr, nullptr, nullptr);
+    float vantage[3] = {0, 0, 1};
+    hatch_view_vantage(vantage);
+    float a = float(aspect);
+    o_matrix_identity(&gallery.matrix);
+    o_matrix_frustum(&gallery.matrix, -0.01f - 0.01f * vantage[0], 0.01f - 0.01f * vantage[0],
+                     -0.01f * a - 0.01f * vantage[1], 0.01f * a - 0.01f * vantage[1],
+                     0.01f * vantage[2], 100.0f);
+    o_matrix_translate(&gallery.matrix, -vantage[0], -vantage[1], -vantage[2]);
+    o_matrix_set(&gallery.matrix);
+    return a;
+}
+
+float tab_x(unsigned index) { return -1.0f + kTabWidth * float(index); }
+
+void page_select(unsigned page) {
+    if (page >= gallery_page_count || page == gallery.page) return;
+    gallery.page = page;
+    gallery_report("page %s", gallery_pages[page].name);
+}
+
+// Tabs across the top: a click on one, or Page Up / Page Down, changes the page.
+void tabs_event(HInputState *input, float aspect) {
+    for (uint i = 0; i < input->button_event_count; i++) {
+        const HButtonEvent &event = input->button_event[i];
+        if (!event.state) continue;
+        if (event.button == hatch_buttons[HATCH_BUTTON_NEXT].code)
+            page_select((gallery.page + 1) % gallery_page_count);
+        if (event.button == hatch_buttons[HATCH_BUTTON_PREVIOUS].code)
+            page_select((gallery.page + gallery_page_count - 1) % gallery_page_count);
+    }
+    if (input->pointer_count == 0) return;
+    const HPointer &mouse = input->pointers[0];
+    if (!mouse.button[0] && mouse.last_button[0] && mouse.pointer_y > aspect - kTabHeight) {
+        int index = int((mouse.pointer_x + 1.0f) / kTabWidth);
+        if (index >= 0) page_select(unsigned(index));
+    }
+}
+
+void tabs_draw(float aspect) {
+    for (unsigned i = 0; i < gallery_page_count; i++) {
+        float shade = i == gallery.page ? 1.0f : 0.55f;
+        quiver_text_line_draw(tab_x(i) + 0.02f, aspect - kTabHeight * 0.6f, kGalleryTextSize,
+                              QUIVER_T_SPACE, gallery_pages[i].name, shade, shade, shade, 1.0f,
+                              uint(-1));
+    }
+}
+
+void action(HInputState *input, void *user) {
+    (void)user;
+    float aspect = view_set();
+    if (input->mode == HAM_DRAW) {
+        uint width = 0, height = 0;
+        hatch_screen_mode_get(&width, &height, nullptr);
+        glViewport(0, 0, GLsizei(width), GLsizei(height));
+        glClearColor(0.12f, 0.12f, 0.14f, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        tabs_draw(aspect);
+    }
+    if (input->mode == HAM_EVENT) tabs_event(input, aspect);
+    GalleryContext context = {input, aspect};
+    gallery_pages[gallery.page].action(&context);
+}
+
+unsigned page_from_environment() {
+    const char *name = getenv("GALLERY_PAGE");
+    if (name == nullptr) return 0;
+    for (unsigned i = 0; i < gallery_page_count; i++)
+        if (strcmp(gallery_pages[i].name, name) == 0) return i;
+    return 0;
+}
+
+}  // namespace
+
+void gallery_label(float x, float y, const char *text) {
+    quiver_text_line_draw(x, y, kGalleryTextSize, QUIVER_T_SPACE, text, 1, 1, 1, 1, uint(-1));
+}
+
+void gallery_value(float x, float y, const char *label, double value) {
+    char line[96];
+    snprintf(line, sizeof line, "%s %g", label, value);
+    gallery_label(x, y, line);
+}
+
+void gallery_report(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    putchar('\n');
+    fflush(stdout);
+}
+
+int main() {
+    quiver_translation_load();
+    hatch_init(2, 1, nullptr, 1000, 700, 4, FALSE, "Widget Gallery");
+    gl_context_update();
+    hatch_gl_context_update_func_set(gl_context_update);
+    quiver_font_tables_init();
+    quiver_text_init();
+    quiver_element_init();
+    gallery.page = page_from_environment();
+    gallery_report("page %s", gallery_pages[gallery.page].name);
+    hatch_action_func_set(action, nullptr);
+    hatch_launch_main_loop();
+    return 0;
+}

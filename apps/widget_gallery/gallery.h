@@ -1,0 +1,40 @@
+// The widget gallery: one window, one page per toolkit piece, each piece on a
+// value of its own so that a person can try it and end-to-end tests can drive
+// it. Pages use the libraries' public API only, as any program would.
+#pragma once
+
+#include "hatch.h"
+#include "opal.h"
+#include "quiver.h"
+
+// What every page gets: the input record of this pass and the view's aspect
+// (height / width); the page's area is x -1..1, y -aspect..aspect - 0.12
+// (the top strip holds the page tabs).
+struct GalleryContext {
+    HInputState *input;
+    float aspect;
+};
+
+struct GalleryPage {
+    const char *name;  // shown on its tab; GALLERY_PAGE selects a page by it at start
+    void (*action)(GalleryContext *context);
+};
+
+// The page table (pages.cpp): one line per page.
+extern const GalleryPage gallery_pages[];
+extern const unsigned gallery_page_count;
+
+// The gallery's own text size: readable at the window's size (the toolkit's
+// default, QUIVER_T_SIZE, is meant for labels inside 3D scenes).
+constexpr float kGalleryTextSize = 0.016f;
+
+// A label at (x, y) of the flat page view, white, at the gallery's text size.
+void gallery_label(float x, float y, const char *text);
+// A label followed by a value, drawn the same way.
+void gallery_value(float x, float y, const char *label, double value);
+// One line on standard output (my_stdout.txt), flushed at once: what a page
+// reports when one of its values changes, for people and tests to read.
+void gallery_report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The pages.
+void gallery_page_start(GalleryContext *context);

@@ -1,0 +1,7 @@
+// The gallery's pages in tab order; a new widget or manipulator adds its line.
+#include "gallery.h"
+
+const GalleryPage gallery_pages[] = {
+    {"Start", gallery_page_start},
+};
+const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];
