@@ -159,6 +159,80 @@ uint quiver_translation_id(const char *text);
 
 /* ---- Text editing widgets -------------------------------------------------------- */
 
+/* Six edits of one line of text or one number, drawn and edited in place.
+ * Any user (mouse, touch, a controller's user) starts editing a field by
+ * pressing its first button over it; up to 256 users edit at once, each with
+ * a caret and a selection of their own. Text edits change the caller's
+ * buffer live; number edits work on a private copy of the text and store the
+ * number on Return. Colours are RGBA: the normal one, and the active one used
+ * while the field is hovered or edited. label and the two pointers are
+ * accepted and not used. Buffer sizes count the terminating NUL. */
+
+#define QUIVER_EDIT_USERS 256  /* users that can edit at the same time */
+#define QUIVER_EDIT_NUMBER 256 /* bytes of a number edit's private text */
+
+/* What one user is editing. */
+typedef struct {
+    void *id;          /* the field being edited; null: nothing */
+    uint scroll;       /* index of the first character shown */
+    uint select_start; /* where the pointer went down */
+    uint select_end;   /* the other end: the caret */
+    char *text;        /* number edits: private text; text edits: null */
+    uint spare;        /* always 0 */
+} QEditState;
+
+/* Clears the 256 edit states; later calls do nothing. */
+void quiver_text_edit_init(void);
+
+/* TRUE while some user edits this field. */
+boolean quiver_text_line_edit(HInputState *input, void *id, char *text, uint buffer_size, float x,
+                              float y, float length, float size, const char *label, void *pointer_a,
+                              void *pointer_b, float red, float green, float blue, float alpha,
+                              float active_red, float active_green, float active_blue,
+                              float active_alpha);
+/* As the line edit, but only a row of '*' is ever drawn; "password" when empty. */
+boolean quiver_text_password_edit(HInputState *input, void *id, float x, float y, float length,
+                                  float size, char *text, uint buffer_size, const char *label,
+                                  void *pointer_a, void *pointer_b, float red, float green,
+                                  float blue, float alpha, float active_red, float active_green,
+                                  float active_blue, float active_alpha);
+/* TRUE while edited, and in the pass in which Return stores the value. */
+boolean quiver_text_int_edit(HInputState *input, void *id, int32_t *value, float x, float y,
+                             float length, float size, void *pointer_a, void *pointer_b, float red,
+                             float green, float blue, float alpha, float active_red,
+                             float active_green, float active_blue, float active_alpha);
+boolean quiver_text_uint_edit(HInputState *input, void *id, uint *value, float x, float y,
+                              float length, float size, void *pointer_a, void *pointer_b, float red,
+                              float green, float blue, float alpha, float active_red,
+                              float active_green, float active_blue, float active_alpha);
+boolean quiver_text_float_edit(HInputState *input, void *id, float *value, float x, float y,
+                               float length, float size, void *pointer_a, void *pointer_b,
+                               float red, float green, float blue, float alpha, float active_red,
+                               float active_green, float active_blue, float active_alpha);
+boolean quiver_text_double_edit(HInputState *input, void *id, double *value, float x, float y,
+                                float length, float size, void *pointer_a, void *pointer_b,
+                                float red, float green, float blue, float alpha, float active_red,
+                                float active_green, float active_blue, float active_alpha);
+
+/* Helpers on a NUL-terminated text in a buffer of size bytes. Selection ends
+ * beyond the text's end are taken as its end. */
+/* Replaces the characters between start and end (either order) by insert;
+ * FALSE, and nothing changed, when the result would not fit with its NUL. */
+boolean quiver_text_replace(char *text, uint size, uint start, uint end, const char *insert);
+/* Deletes the selection, or with none the character after the caret; both
+ * ends become the selection's lower end. */
+void quiver_text_delete(char *text, uint size, uint *select_start, uint *select_end);
+/* The same towards the left: with no selection, the character before the caret. */
+void quiver_text_backspace(char *text, uint size, uint *select_start, uint *select_end);
+/* Replaces the selection by character; both ends become the lower end + 1,
+ * but never beyond the text's end (a full buffer takes nothing). */
+void quiver_text_insert_char(char *text, uint size, uint *select_start, uint *select_end,
+                             char character);
+/* Points the user's state at id with the caret at 0, ending what the user
+ * edited before; with copy, the state gets a private copy of text in a
+ * buffer of size bytes. Users at or above 256 are ignored. */
+void quiver_text_edit_begin(uint user, void *id, const char *text, uint size, boolean copy);
+
 #ifdef __cplusplus
 }
 #endif
