@@ -1,0 +1,160 @@
+// The widget gallery's text edit page under a private Xvfb, driven as a user
+// drives it: a real click into the line edit and real typing through XTest
+// put the text on screen and in the value; Ctrl+V pastes what xclip put on
+// the clipboard and Ctrl+C hands a dragged selection to xclip; with the edit
+// focused, a steady-state frame allocates nothing from our code.
+#include <gtest/gtest.h>
+
+#include "e2e_process.h"
+#include "e2e_program.h"
+#include "private_x_server.h"
+
+#include <X11/Xatom.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr const char *kTitle = "Widget Gallery";
+constexpr int kWidth = 1000, kHeight = 700;
+// The page's line edit: its text origin, length and size in pointer space.
+constexpr float kFieldX = -0.55f, kFieldLength = 0.6f, kTextSize = 0.016f;
+constexpr float kLineY = 0.7f - 0.22f - 0.1f;
+// The active colour of the page's edits (1, 0.85, 0.2).
+constexpr uint8_t kActive[3] = {255, 217, 51};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's runtime must come first: no LD_PRELOAD
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class GalleryTextEdit : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start());
+        program_.set_env("GALLERY_PAGE", "Text edit");
+        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
+        ASSERT_TRUE(program_.start(server_.display()));
+        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
+        ASSERT_TRUE(program_.wait_output("page Text edit\n")) << program_.output();
+    }
+
+    void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // The first button pressed at one point and released at another, each
+    // held long enough for the program's frames to see it.
+    void Drag(float x0, float x1, float y) {
+        program_.move_to_pointer(x0, y);
+        Pause(100);
+        program_.input("+b1");
+        Pause(150);
+        program_.move_to_pointer(x1, y);
+        Pause(150);
+        program_.input("-b1");
+        Pause(100);
+    }
+
+    // Columns of the line edit's box holding text in the active colour:
+    // the first and one past the last, or (0, 0) when none does.
+    std::pair<int, int> ActiveColumns(const WindowImage &image) const {
+        auto [left, top] = program_.root_of(kFieldX - 0.01f, kLineY + 0.04f);
+        auto [right, bottom] = program_.root_of(kFieldX + kFieldLength, kLineY - 0.01f);
+        int ox = program_.place().x, oy = program_.place().y;
+        int first = 0, last = 0;
+        for (int x = left - ox; x < right - ox; x++)
+            if (image.count(x, top - oy, x + 1, bottom - oy, kActive[0], kActive[1], kActive[2],
+                            24) > 0) {
+                if (first == 0) first = x;
+                last = x + 1;
+            }
+        return {first, last};
+    }
+
+    // Waits until the edit's active text spans more than width columns.
+    bool WaitTextWiderThan(int width) {
+        return program_.wait_image([&](const WindowImage &image) {
+            auto [first, last] = ActiveColumns(image);
+            return last - first > width;
+        });
+    }
+
+    // Waits until another client owns the clipboard.
+    bool WaitClipboardOwner() {
+        Display *display = XOpenDisplay(server_.display().c_str());
+        if (display == nullptr) return false;
+        Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool owned = false;
+        while (!(owned = XGetSelectionOwner(display, clipboard) != None) &&
+               std::chrono::steady_clock::now() < deadline)
+            Pause(5);
+        XCloseDisplay(display);
+        return owned;
+    }
+
+    // A click into the line edit, the mouse then moved off every field.
+    void ClickIntoTheLineEdit() {
+        Drag(kFieldX + 0.01f, kFieldX + 0.01f, kLineY + kTextSize * 0.5f);
+        program_.move_to_pointer(0.5f, -0.6f);
+    }
+
+    PrivateXServer server_;
+    E2eProgram program_{GALLERY_PATH, kTitle};
+};
+
+TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothWays) {
+    // Not hovered and not edited: the placeholder is in the normal colour.
+    program_.move_to_pointer(0.5f, -0.6f);
+    Pause(200);
+    auto [first, last] = ActiveColumns(program_.capture());
+    EXPECT_EQ(last - first, 0);
+
+    ClickIntoTheLineEdit();
+    program_.input("+h -h +e -e +l -l +l -l +o -o");
+    ASSERT_TRUE(program_.wait_output("line hello\n")) << program_.output();
+    ASSERT_TRUE(WaitTextWiderThan(10));
+    auto [hello_first, hello_last] = ActiveColumns(program_.capture());
+    EXPECT_LT(hello_first - (program_.root_of(kFieldX, 0).first - program_.place().x), 4);
+
+    ChildProcess owner({"xclip", "-quiet", "-selection", "clipboard", "-i"}, " and more");
+    ASSERT_TRUE(owner.started());
+    ASSERT_TRUE(WaitClipboardOwner());
+    program_.input("+Control_L +v -v -Control_L");
+    ASSERT_TRUE(program_.wait_output("line hello and more\n")) << program_.output();
+    EXPECT_TRUE(WaitTextWiderThan((hello_last - hello_first) * 2));
+
+    // A drag over the whole text selects it; Ctrl+C gives it to other clients.
+    Drag(kFieldX + 0.002f, kFieldX + kFieldLength - 0.01f, kLineY + kTextSize * 0.5f);
+    program_.input("+Control_L +c -c -Control_L");
+    std::string copied;
+    for (int i = 0; i < 100 && copied != "hello and more"; i++) {
+        Pause(50);
+        copied = run_command({"xclip", "-o", "-selection", "clipboard"});
+    }
+    EXPECT_EQ(copied, "hello and more");
+    program_.input("+Return -Return");
+    Pause(200);
+    EXPECT_EQ(program_.output().find("line hello and more\nline"), std::string::npos)
+        << program_.output();
+}
+
+TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFrame) {
+    if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
+    ClickIntoTheLineEdit();
+    program_.input("+a -a +b -b");
+    ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
+    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
+    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
+    std::string report = program_.read_file("alloc_count.txt");
+    std::istringstream lines(report);
+    std::string word;
+    long frames = -1, ours = -1;
+    lines >> word >> frames >> word >> ours;
+    EXPECT_EQ(frames, 120) << report;
+    EXPECT_EQ(ours, 0) << report;
+}
+
+}  // namespace
