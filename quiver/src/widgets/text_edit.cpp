@@ -191,6 +191,9 @@ boolean q_text_edit_run(HInputState *input, const QEditField &field) {
                 q_text_edit_end(user);
     if (input->mode == HAM_DRAW) field_draw(input, field);
     if (input->mode == HAM_EVENT) {
+        // Resolved in every event pass (once per frame), so that the next
+        // draw pass knows which field a pointer hovers.
+        quiver_element_resolve(input);
         field_begin(input, field);
         for (uint user = 0; user < QUIVER_EDIT_USERS; user++)
             if (g.users[user].id == field.id) field_pointers(input, field, user, &g.users[user]);

@@ -111,6 +111,9 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
     Pause(200);
     auto [first, last] = ActiveColumns(program_.capture());
     EXPECT_EQ(last - first, 0);
+    // Hovered, it is in the active colour.
+    program_.move_to_pointer(kFieldX + 0.1f, kLineY + kTextSize * 0.5f);
+    EXPECT_TRUE(WaitTextWiderThan(20));
 
     ClickIntoTheLineEdit();
     program_.input("+h -h +e -e +l -l +l -l +o -o");
