@@ -1,8 +1,9 @@
 #!/bin/sh
-# ./run.sh [manipulator_demo|layout_editor|platform_test]
-# Installs what is missing, builds, and runs the program in run/<program>/,
-# where it writes my_stdout.txt and my_stderr.txt. Without a DISPLAY the
-# program runs under Xvfb for a few seconds and a screenshot is saved.
+# ./run.sh [manipulator_demo|layout_editor|platform_test|widget_gallery]
+# Installs what is missing, builds (the "default" preset) and runs the program
+# in run/<program>/, where it writes my_stdout.txt and my_stderr.txt. Without
+# an argument it runs manipulator_demo. Without a DISPLAY the program runs
+# under Xvfb for a few seconds (RUN_SECONDS) and a screenshot is saved.
 set -e
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -12,14 +13,16 @@ case "$PROGRAM" in
     *) echo "usage: ./run.sh [manipulator_demo|layout_editor|platform_test|widget_gallery]" >&2; exit 2 ;;
 esac
 ./deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset default >/dev/null
 cmake --build build -j "$(nproc)"
 
 BIN=$(find build/apps build/hatch/tools -maxdepth 2 -type f -name "$PROGRAM" -perm -u+x 2>/dev/null | head -n 1)
 if [ -z "$BIN" ]; then
-    echo "$PROGRAM is not built yet; running the platform's event program instead."
+    echo "run.sh: $PROGRAM does not exist yet; running hatch_events, the platform's event program, instead."
     PROGRAM=hatch_events
     BIN=build/hatch/tools/hatch_events
+else
+    echo "run.sh: running $PROGRAM ($BIN)."
 fi
 WORK="$ROOT/run/$PROGRAM"
 mkdir -p "$WORK"
@@ -32,7 +35,7 @@ fi
 SECONDS_TO_RUN=${RUN_SECONDS:-5}
 SHOT="$WORK/screenshot.png"
 echo "No DISPLAY: running $PROGRAM under Xvfb for $SECONDS_TO_RUN seconds."
-xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX" sh -c "
+xvfb-run -a -s "$(cat "$ROOT/cmake/xvfb_args")" sh -c "
     \"$ROOT/$BIN\" &
     pid=\$!
     sleep $SECONDS_TO_RUN

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs the whole suite under Xvfb.
+# Installs what is missing, builds everything (the "default" preset) and runs
+# the whole suite under Xvfb. Extra arguments go to ctest.
+#   BUILD  build directory (default build)
 set -e
 cd "$(dirname "$0")"
+XVFB_ARGS=$(cat cmake/xvfb_args)
 ./deps.sh
 BUILD=${BUILD:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --preset default -B "$BUILD"
 cmake --build "$BUILD" -j "$(nproc)"
 cd "$BUILD"
-xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
-    ctest --output-on-failure -j "$(nproc)" "$@"
+xvfb-run -a -s "$XVFB_ARGS" ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,7 +1,42 @@
 /* hatch: the platform layer. One window with its OpenGL context, one input
  * record, the three-pass frame loop, buttons, pointers, axes and users, the
  * plug-in host, audio and settings interfaces, requesters and the clipboard.
- * Compiles as C99 and as C++. */
+ * Compiles as C99 and as C++.
+ *
+ * Sections:
+ *   Input record and main loop
+ *   Window, screen mode, GL lookup, draw target and view
+ *   Buttons, pointers, axes and key names
+ *   Plug-in host
+ *   Audio interface
+ *   Settings registry
+ *   File requesters and clipboard
+ *   Image warp and application draw
+ *
+ * A whole program (link opal and a hatch binding):
+ *
+ *   #include "hatch.h"
+ *   #include "opal.h"
+ *
+ *   static void action(HInputState *input, void *user) {
+ *       if (input->mode == HAM_EVENT) {
+ *           // react: read button events and pointers, change your values; draw nothing
+ *       } else if (input->mode == HAM_DRAW) {
+ *           // draw only, with GL and opal; the buffers are swapped after this pass
+ *       } else {  // HAM_MAIN
+ *           // after the frame is shown: animate, load, save
+ *       }
+ *   }
+ *
+ *   int main(int argc, char **argv) {
+ *       hatch_init(0, argc, argv, 800, 600, 0, FALSE, "My program");
+ *       o_init((OProcLookup)hatch_gl_proc_address_get());
+ *       hatch_action_func_set(action, NULL);
+ *       hatch_launch_main_loop();  // returns when the window is closed
+ *       return 0;
+ *   }
+ *
+ * Every pass gets the same record; button events live for one frame. */
 #ifndef HATCH_H
 #define HATCH_H
 

@@ -45,6 +45,9 @@ bool robot_script_parse(const std::string &text, RobotScript *script, std::strin
 // Button table index of a name ("Return", "A", "Num Pad 3", ...), exact or
 // ignoring case; -1 when no button has that name.
 int robot_button_index(const std::string &name);
+// The name of button table entry index below HATCH_BUTTON_FIRST_FREE; empty
+// for the unnamed entry 26.
+std::string robot_button_name(int index);
 // Index of the key that produces a character when typed (letters, digits,
 // space); -1 for characters sent without a key.
 int robot_character_key(uint32_t character);

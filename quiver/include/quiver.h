@@ -2,7 +2,21 @@
  * handle is one call made in every pass of the frame: it draws and registers
  * its screen elements in the draw pass and reacts to the pointers in the
  * event pass. Runs on the thread that owns the window and the GL context.
- * Compiles as C99 and as C++. */
+ * Compiles as C99 and as C++.
+ *
+ * Sections (quiver/README.md says where the code of each one lives):
+ *   Elements and pointer hit-testing
+ *   Background surfaces and lights
+ *   3D icons
+ *   Font and text drawing
+ *   Translation table
+ *   Text editing widgets
+ * Widgets and manipulators follow as their own sections.
+ *
+ * Start-up: quiver_translation_load before hatch_init; after o_init start
+ * the parts in use (quiver_text_init, quiver_element_init, ...); then call
+ * the toolkit's functions in every pass of the action function with the
+ * same arguments (see the program at the top of hatch.h). */
 #ifndef QUIVER_H
 #define QUIVER_H
 

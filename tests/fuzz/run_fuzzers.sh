@@ -1,7 +1,7 @@
 #!/bin/sh
-# Builds every libFuzzer target of the project with clang (ASan + UBSan) in a
-# build of its own and runs each for a bounded time. Fails on a crash, a leak,
-# undefined behaviour, a timeout or an oversized allocation.
+# Builds every libFuzzer target of the project (the "fuzz" preset: clang,
+# ASan + UBSan) in a build of its own and runs each for a bounded time. Fails
+# on a crash, a leak, undefined behaviour, a timeout or an oversized allocation.
 #   FUZZ_SECONDS   seconds per target (default 45)
 #   FUZZ_BUILD_DIR build directory (default build-fuzz)
 set -eu
@@ -10,11 +10,7 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-45}
 
 rm -rf "$build/fuzz_targets"  # each configure lists the targets anew
-cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DPROJECT_FUZZ=ON -DPROJECT_SANITIZE=ON -DPROJECT_UNIT_ONLY=ON \
-    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+cmake --preset fuzz -B "$build"  # CMakePresets.json: clang, ASan + UBSan, no X
 cmake --build "$build" --target fuzzers -j "$(nproc)"
 
 list="$build/fuzz_targets.txt"

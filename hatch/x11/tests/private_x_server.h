@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,19 @@ extern char **environ;
 class PrivateXServer {
 public:
     // Starts the server and points DISPLAY at it; false when it did not come up.
-    bool start(const std::string &screen = "1280x1024x24") {
+    // screen ("WxHxD") replaces the shared list's screen when given.
+    bool start(const std::string &screen = "") {
         int fds[2];
         if (pipe(fds) != 0) return false;
         std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {"Xvfb",    "-displayfd", fd,    "-screen",    "0",
-                                         screen,    "+extension", "GLX", "+extension", "RANDR",
-                                         "+render", "-nolisten",  "tcp", "-noreset"};
+        // The project's one Xvfb argument list (cmake/xvfb_args), with this test's screen.
+        std::vector<std::string> args = {"Xvfb", "-displayfd", fd};
+        std::istringstream shared(PROJECT_XVFB_ARGS);
+        for (std::string arg; shared >> arg;) {
+            if (!screen.empty() && args.size() >= 2 && args[args.size() - 2] == "-screen")
+                arg = screen;
+            args.push_back(arg);
+        }
         std::vector<char *> argv;
         for (std::string &arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

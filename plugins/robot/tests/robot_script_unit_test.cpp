@@ -2,6 +2,9 @@
 #include "robot_script.h"
 #include "robot_stats.h"
 
+#include "h_button_names.h"
+#include "hatch.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +120,18 @@ TEST(RobotScript, ButtonNamesMapToTableIndices) {
     EXPECT_EQ(robot_character_key('7'), 35);
     EXPECT_EQ(robot_character_key(' '), 11);
     EXPECT_EQ(robot_character_key('!'), -1);
+}
+
+// The robot keeps its own copy of the names (it sees only hatch.h); every
+// entry must match the platform's table, entry 26 being the unnamed one.
+TEST(RobotScript, ButtonNamesMatchThePlatformTable) {
+    HButtonSpec platform[H_PREDEFINED_BUTTON_COUNT];
+    h_predefined_buttons_fill(platform);
+    ASSERT_EQ(H_PREDEFINED_BUTTON_COUNT, uint32_t(HATCH_BUTTON_FIRST_FREE));
+    for (int i = 0; i < int(H_PREDEFINED_BUTTON_COUNT); i++) {
+        std::string expected = i == HATCH_BUTTON_UNNAMED ? "" : platform[i].name;
+        EXPECT_EQ(robot_button_name(i), expected) << "entry " << i;
+    }
 }
 
 TEST(RobotStats, NearestRankSummaryAndReport) {
