@@ -132,8 +132,7 @@ void quiver_background_lights_set(HInputState *input, OShader *shader, uint set)
 
 /* Draw pass: draws vertex_count surface vertices (at most 786) as triangles,
  * an inverting shadow slightly behind, then the lit surface. */
-void quiver_background_surface_draw(HInputState *input, const float *vertices,
-                                    uint vertex_count);
+void quiver_background_surface_draw(HInputState *input, const float *vertices, uint vertex_count);
 /* Draw pass: draws the batched shapes and ring segments and empties the batch.
  * Call once per draw pass after the shapes. */
 void quiver_background_polygon_flush(HInputState *input);
@@ -147,9 +146,8 @@ boolean quiver_background_square_draw(HInputState *input, void *id, float x, flo
  * light offset tilts its lighting; colour is ignored (pass null). Dropped
  * when the batch is full. */
 boolean quiver_background_shape_draw(HInputState *input, void *id, float x0, float y0, float x1,
-                                     float y1, float x2, float y2, float x3, float y3,
-                                     float timer, float offset_x, float offset_y, float *color,
-                                     float alpha);
+                                     float y1, float x2, float y2, float x3, float y3, float timer,
+                                     float offset_x, float offset_y, float *color, float alpha);
 /* A textured panel (texture -1: none) showing the range u_start, v_start,
  * u_scale, v_scale of it; a large one flips in tile by tile while the timer
  * is below 0.999 and registers nothing then. pointer is ignored (pass null). */
@@ -167,7 +165,6 @@ void quiver_background_ring_draw(HInputState *input, uint segment_count, float x
  * turn, third button scale; a gamepad user focused on id moves it with the
  * stick while holding Face A. Returns FALSE. */
 boolean quiver_background_shape_matrix_interact(HInputState *input, void *id, float *matrix);
-
 
 /* ---- 3D icons ------------------------------------------------------------------ */
 

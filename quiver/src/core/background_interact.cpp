@@ -29,6 +29,7 @@ void translation_scale_about(float *m, float h, float px, float py) {
 }
 
 void scroll(HInputState *input, const HPointer &p, float *m) {
+    if (hatch_buttons == nullptr) return;  // no button table: no scroll events either
     const uint up = hatch_buttons[HATCH_BUTTON_SCROLL_UP].code;
     const uint down = hatch_buttons[HATCH_BUTTON_SCROLL_DOWN].code;
     for (uint e = 0; e < input->button_event_count && e < 16; e++) {
@@ -103,6 +104,7 @@ const HAxis *user_stick(const HInputState *input, uint user) {
 // Gamepad users have no pointer: a user whose focus is on the panel holds it
 // with Face A and moves it with the stick.
 void controllers(HInputState *input, void *id, float *m) {
+    if (hatch_buttons == nullptr) return;
     const uint face_a = hatch_buttons[HATCH_BUTTON_FACE_A].code;
     for (uint u = 0; u < input->user_count && u < kUsers; u++) {
         const QUserFocus *focus = quiver_element_user_focus_get(u);

@@ -85,8 +85,8 @@ uint stagger_divisor(uint n) {
 }  // namespace
 
 extern "C" boolean quiver_background_square_draw(HInputState *input, void *id, float x, float y,
-                                                 float width, float height, float split,
-                                                 float fold, float timer) {
+                                                 float width, float height, float split, float fold,
+                                                 float timer) {
     if (input->mode == HAM_DRAW && timer > 0.01f) {
         const float t = std::clamp(timer, 0.0f, 1.0f), r = 5 * t;
         float w = width, left = x;
@@ -105,10 +105,10 @@ extern "C" boolean quiver_background_square_draw(HInputState *input, void *id, f
         const Corner right_outer_top = {left + g + w, y + height - k * b, 0};
         const Corner right_fold_top = {left + g + a, y + height - b * f.d, 0.025f};
         const Corner right_outer_bottom = {left + g + w, y + k * b, 0};
-        const Corner triangles[12] = {
-            left_outer_bottom,  left_fold_bottom, left_fold_top,   left_outer_top,
-            left_fold_top,      left_outer_bottom, right_fold_bottom, right_outer_top,
-            right_fold_top,     right_fold_bottom, right_outer_top, right_outer_bottom};
+        const Corner triangles[12] = {left_outer_bottom, left_fold_bottom, left_fold_top,
+                                      left_outer_top,    left_fold_top,    left_outer_bottom,
+                                      right_fold_bottom, right_outer_top,  right_fold_top,
+                                      right_fold_bottom, right_outer_top,  right_outer_bottom};
         float vertices[12 * kFloats];
         for (uint i = 0; i < 12; i++)
             vertex_put(&vertices[i * kFloats], triangles[i], i < 6 ? -0.1f : 0.1f, 0, 0.5f);
@@ -126,8 +126,8 @@ extern "C" boolean quiver_background_shape_draw(HInputState *input, void *id, fl
                                                 float y3, float timer, float offset_x,
                                                 float offset_y, float *color, float alpha) {
     (void)color;
-    if (input->mode == HAM_DRAW && q_background_batch_triangles() + 2 <=
-                                       QUIVER_BACKGROUND_BATCH_TRIANGLES) {
+    if (input->mode == HAM_DRAW &&
+        q_background_batch_triangles() + 2 <= QUIVER_BACKGROUND_BATCH_TRIANGLES) {
         // It first widens from the middle of the P0-P1 edge, then settles into place.
         float t = 0, o = 1;
         if (timer > 1) {
@@ -241,8 +241,7 @@ bool q_background_ring_segment(float cx, float cy, float start, float span, floa
     const float ox = 0.1f * std::cos(theta_b), oy = 0.1f * std::sin(theta_b);
     float vertices[12 * kFloats];
     for (uint i = 0; i < 12; i++)
-        vertex_put(&vertices[i * kFloats], triangles[i], i < 6 ? -ox : ox, i < 6 ? oy : -oy,
-                   alpha);
+        vertex_put(&vertices[i * kFloats], triangles[i], i < 6 ? -ox : ox, i < 6 ? oy : -oy, alpha);
     return q_background_batch_append(vertices, 12);
 }
 
