@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "gl_session.h"
+#include "gl_start.h"
 #include "q_background.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +65,7 @@ protected:
         o_matrix_set(previous_);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    void read() {
-        pixels_.resize(kWidth * kHeight * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    }
+    void read() { quiver_gl_read_back(kWidth, kHeight, &pixels_); }
     // The pixel at a point of pointer space.
     Rgb at(float x, float y) const {
         int px = int((x + 1) * kWidth / 2), py = int((y + 0.75f) * kWidth / 2);
