@@ -17,19 +17,6 @@
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-std::string g_start_log;  // what start-up printed: the shader logs
-
-void start() {
-    auto more = [] {
-        quiver_font_tables_init();
-        quiver_text_init();
-        quiver_element_init();
-        quiver_background_init();
-    };
-    if (!gl_session_start({"quiver background test", kWidth, kHeight, more}, &g_start_log))
-        std::exit(1);
-}
-
 struct Rgb {
     int r, g, b;
     int sum() const { return r + g + b; }
@@ -37,7 +24,7 @@ struct Rgb {
 
 class BackgroundGl : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { start(); }
+    static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
         // pointer space is the plane z = 0: x -1..1 across, y -0.75..0.75; the
         // near plane leaves room for folds standing out of it
@@ -86,10 +73,12 @@ protected:
 };
 
 TEST_F(BackgroundGl, ShadersBuildWithoutComplaint) {
-    EXPECT_NE(g_start_log.find("OPAL: Shader Debug: background surface"), std::string::npos);
-    EXPECT_NE(g_start_log.find("OPAL: Shader Debug: background image"), std::string::npos);
+    EXPECT_NE(quiver_gl_start_log().find("OPAL: Shader Debug: background surface"),
+              std::string::npos);
+    EXPECT_NE(quiver_gl_start_log().find("OPAL: Shader Debug: background image"),
+              std::string::npos);
     for (const char *bad : {"error", "ERROR", "Error"})
-        EXPECT_EQ(g_start_log.find(bad), std::string::npos) << g_start_log;
+        EXPECT_EQ(quiver_gl_start_log().find(bad), std::string::npos) << quiver_gl_start_log();
     OShader *surface = q_background_surface_shader();
     ASSERT_NE(surface, nullptr);
     for (const char *name :
