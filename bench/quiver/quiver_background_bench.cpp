@@ -5,7 +5,7 @@
 // Panels are 0.5 x 0.4 of a view two units wide (200 x 160 pixels here).
 #include "quiver.h"
 
-#include "gl_start.h"
+#include "gl_bench_main.h"
 #include "q_background.h"
 
 #include <benchmark/benchmark.h>
@@ -108,11 +108,4 @@ BENCHMARK(BM_Ring8)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    quiver_gl_start(800, 600);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return quiver_gl_bench_main(argc, argv); }
