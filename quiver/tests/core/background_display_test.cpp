@@ -48,7 +48,9 @@ protected:
     void TearDown() override {
         EXPECT_EQ(o_matrix_get()->depth, 0u);
         // every panel draw ends with the depth test switched on
-        if (!pixels_.empty()) EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        if (!pixels_.empty()) {
+            EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        }
         o_matrix_set(previous_);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
