@@ -77,10 +77,14 @@ void image_tile_draw(HInputState *input, void *id, float x, float y, float width
 // The largest divisor of n below n; n itself when n is prime, 1 below 3.
 uint stagger_divisor(uint n) {
     if (n < 3) return 1;
-    for (uint d = n / 2; d > 1; d--)
-        if (n % d == 0) return d;
+    for (uint p = 2; p <= n / p; p++)  // n over its smallest prime factor
+        if (n % p == 0) return n / p;
     return n;
 }
+
+// Whole tiles of 0.175 along a side, at least one (also for a negative or
+// NaN size, which must not turn into a huge count).
+uint tiles_along(float size) { return uint(std::max(1.0f, std::floor(size / 0.175f))); }
 
 }  // namespace
 
@@ -159,8 +163,7 @@ extern "C" boolean quiver_background_image_draw(HInputState *input, void *id, fl
     if (input->mode == HAM_DRAW) {
         if (timer < 0.999f && (width > 0.3465f || height > 0.3465f)) {
             // Tiled while it flips in: odd columns shifted by half a tile; no element.
-            const uint n = std::max(1u, uint(width / 0.175f));
-            const uint r = std::max(1u, uint(height / 0.175f));
+            const uint n = tiles_along(width), r = tiles_along(height);
             const float tw = width / float(n), th = height / float(r);
             for (uint column = 0; column < n; column++) {
                 const float tx = x + tw * float(column);

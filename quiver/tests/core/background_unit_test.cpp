@@ -330,7 +330,7 @@ TEST_F(Backgrounds, RingSegmentsOpenStaggeredByTheLargestProperDivisor) {
     // at timer 0.5 the phase is (i mod q) / q: segments with i mod q == 0 have not opened
     struct Case {
         uint n, q;
-    } cases[] = {{1, 1}, {2, 1}, {4, 2}, {6, 3}, {7, 7}, {8, 4}, {9, 3}, {12, 6}};
+    } cases[] = {{1, 1}, {2, 1}, {3, 3}, {4, 2}, {6, 3}, {7, 7}, {8, 4}, {9, 3}, {12, 6}, {25, 5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.n);
         next_frame();
@@ -430,13 +430,18 @@ TEST_F(Backgrounds, LargeImageFlipsInAsStaggeredTilesAndRegistersOnceShown) {
     EXPECT_NEAR(quad.geometry[7], y + height, 1e-6);
 }
 
-TEST_F(Backgrounds, ImageJustUnderTwoTilesWideIsOneTileNotAnEndlessSplit) {
+TEST_F(Backgrounds, ImagesOfAwkwardSizesTileIntoFewTilesAndStop) {
     next_frame();
     pass(HAM_DRAW);
     quiver_background_image_draw(&input_, &ids[2], 0, 0, 0.349f, 0.1f, 0, 0, 1, 1, 0.5f, nullptr,
                                  uint(-1));
     ASSERT_EQ(g_images.size(), 1u);
     EXPECT_EQ(registered(), 0u);
+    // a negative width (corners given right to left) is one column, not billions
+    g_images.clear();
+    quiver_background_image_draw(&input_, &ids[2], 0.3f, 0, -0.3f, 0.7f, 0, 0, 1, 1, 0.5f, nullptr,
+                                 uint(-1));
+    EXPECT_EQ(g_images.size(), 4u);
     // small images never tile
     g_images.clear();
     quiver_background_image_draw(&input_, &ids[2], 0, 0, 0.3f, 0.3f, 0, 0, 1, 1, 0.5f, nullptr,
