@@ -176,6 +176,9 @@ bool any_button(const HPointer &p, uint buttons) {
     return false;
 }
 
+// Any other set number is taken as the surface set.
+uint set_index(uint set) { return set == QUIVER_BACKGROUND_LIGHTS_IMAGE ? 1 : 0; }
+
 void draw_triangles(uint count) {
     o_shader_matrices_update();
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
@@ -199,17 +202,17 @@ bool q_background_batch_append(const float *vertices, uint vertex_count) {
     return true;
 }
 
-float *q_background_intensities(uint set) { return g.lights[set > 0 ? 1 : 0].intensity; }
+float *q_background_intensities(uint set) { return g.lights[set_index(set)].intensity; }
 
 bool q_background_intensities_update(HInputState *input, uint set) {
-    LightSet &lights = g.lights[set > 0 ? 1 : 0];
+    LightSet &lights = g.lights[set_index(set)];
     // Draw passes of image warps repeat the frame (draw_id above 0): once per frame only.
     if (lights.updated && lights.frame == input->frame_number) return false;
     lights.updated = true;
     lights.frame = input->frame_number;
     if (input->pointers == nullptr) return true;
     const float dt = float(input->delta_time);
-    const uint buttons = set == QUIVER_BACKGROUND_LIGHTS_IMAGE ? 1 : 16;
+    const uint buttons = set_index(set) == 1 ? 1 : 16;
     for (uint k = 0; k < kLights; k++) {
         const HPointer &p = input->pointers[k];
         float &i = lights.intensity[k];
