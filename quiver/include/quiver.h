@@ -127,7 +127,8 @@ void quiver_background_init(void);
 
 /* Makes shader current and sends it surface_color, light_color, light_shade
  * and light_pos0..5 (pointer x, y, -0.75, intensity). The intensities of the
- * given set move once per frame, at its first call of a new frame_number. */
+ * set (QUIVER_BACKGROUND_LIGHTS_*) move once per frame, at its first call of
+ * a new frame_number, so image warps drawing a frame twice do not age them. */
 void quiver_background_lights_set(HInputState *input, OShader *shader, uint set);
 
 /* Draw pass: draws vertex_count surface vertices (at most 786) as triangles,
@@ -155,8 +156,9 @@ boolean quiver_background_image_draw(HInputState *input, void *id, float x, floa
                                      float height, float u_start, float v_start, float u_scale,
                                      float v_scale, float timer, void *pointer, uint texture);
 /* The ring of segment_count segments behind radial menus, centred at
- * (x, y); selected is the segment drawn raised. Batched and, in the draw
- * pass, flushed at once; registers nothing. */
+ * (x, y), bent towards the mouse; selected is the segment drawn larger.
+ * Draw pass only: the segments join the batch, which is then flushed (with
+ * any shapes batched before). Registers nothing. */
 void quiver_background_ring_draw(HInputState *input, uint segment_count, float x, float y,
                                  float timer, uint selected);
 /* Event pass: moves, turns and zooms the column-major placement matrix
