@@ -129,6 +129,7 @@ int main() {
     quiver_text_init();
     quiver_element_init();
     quiver_text_edit_init();
+    quiver_background_init();
     gallery.page = page_from_environment();
     gallery_report("page %s", gallery_pages[gallery.page].name);
     hatch_action_func_set(action, nullptr);

@@ -39,3 +39,4 @@ void gallery_report(const char *format, ...) __attribute__((format(printf, 1, 2)
 // The pages.
 void gallery_page_start(GalleryContext *context);
 void gallery_page_text_edit(GalleryContext *context);
+void gallery_page_panels(GalleryContext *context);

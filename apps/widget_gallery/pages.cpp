@@ -4,5 +4,6 @@
 const GalleryPage gallery_pages[] = {
     {"Start", gallery_page_start},
     {"Text edit", gallery_page_text_edit},
+    {"Panels", gallery_page_panels},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

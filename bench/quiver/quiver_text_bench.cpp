@@ -2,7 +2,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./quiver_text_bench
 #include "quiver.h"
 
-#include "gl_start.h"
+#include "gl_bench_main.h"
 #include "q_text.h"
 
 #include <benchmark/benchmark.h>
@@ -62,11 +62,4 @@ BENCHMARK(BM_TextDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    quiver_gl_start(800, 600);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return quiver_gl_bench_main(argc, argv); }

@@ -116,6 +116,72 @@ const QElement *quiver_element_list_get(uint *count);
 
 /* ---- Background surfaces and lights ------------------------------------------ */
 
+/* Widgets sit on lit panels: flat geometry in the current 3D space, lit by up
+ * to six point lights that are the first six pointers (brighter while a
+ * button is held, glowing while moving, fading at rest). Geometry is given in
+ * the current matrix's space; timers run from 0 (hidden) to 1 (shown) and the
+ * caller animates them. A panel with an id registers quad elements, so it
+ * catches the pointer and hides what was registered before it; a null id
+ * draws without registering. The draws return TRUE in an event pass while a
+ * pointer holds its first button over the panel's id. */
+
+/* Surface vertex: x, y, z, then light offset x, y and the fragment's alpha. */
+#define QUIVER_BACKGROUND_VERTEX_FLOATS 6
+/* Free shapes and ring segments share one batch of this many triangles. */
+#define QUIVER_BACKGROUND_BATCH_TRIANGLES 128
+
+/* The two sets of six light intensities: the surface shader's (any held
+ * button drives a light up) and the image shader's (the first button only). */
+#define QUIVER_BACKGROUND_LIGHTS_SURFACE 0
+#define QUIVER_BACKGROUND_LIGHTS_IMAGE 1
+
+/* Creates the pools, the batch and the "background surface" and "background
+ * image" shaders. After o_init; later calls do nothing. */
+void quiver_background_init(void);
+
+/* Makes shader current and sends it surface_color, light_color, light_shade
+ * and light_pos0..5 (pointer x, y, -0.75, intensity). The intensities of the
+ * set (QUIVER_BACKGROUND_LIGHTS_*) move once per frame, at its first call of
+ * a new frame_number, so image warps drawing a frame twice do not age them. */
+void quiver_background_lights_set(HInputState *input, OShader *shader, uint set);
+
+/* Draw pass: draws vertex_count surface vertices (at most 786) as triangles,
+ * an inverting shadow slightly behind, then the lit surface. */
+void quiver_background_surface_draw(HInputState *input, const float *vertices, uint vertex_count);
+/* Draw pass: draws the batched shapes and ring segments and empties the batch.
+ * Call once per draw pass after the shapes. */
+void quiver_background_polygon_flush(HInputState *input);
+
+/* The folding card: unfolds from its fold line (at x + split * width) as
+ * timer runs to 1 and is drawn at once. Callers pass split 0.5, fold 0.1.
+ * Draws nothing at a timer of 0.01 or less. */
+boolean quiver_background_square_draw(HInputState *input, void *id, float x, float y, float width,
+                                      float height, float split, float fold, float timer);
+/* A free quadrilateral P0..P3, batched; it slides open along P0 -> P1. The
+ * light offset tilts its lighting; colour is ignored (pass null). Dropped
+ * when the batch is full. */
+boolean quiver_background_shape_draw(HInputState *input, void *id, float x0, float y0, float x1,
+                                     float y1, float x2, float y2, float x3, float y3, float timer,
+                                     float offset_x, float offset_y, float *color, float alpha);
+/* A textured panel (texture -1: none) showing the range u_start, v_start,
+ * u_scale, v_scale of it; a large one flips in tile by tile while the timer
+ * is below 0.999 and registers nothing then. pointer is ignored (pass null). */
+boolean quiver_background_image_draw(HInputState *input, void *id, float x, float y, float width,
+                                     float height, float u_start, float v_start, float u_scale,
+                                     float v_scale, float timer, void *pointer, uint texture);
+/* The ring of segment_count segments behind radial menus, centred at
+ * (x, y), bent towards the mouse; selected is the segment drawn larger.
+ * Draw pass only: the segments join the batch, which is then flushed (with
+ * any shapes batched before). Registers nothing. */
+void quiver_background_ring_draw(HInputState *input, uint segment_count, float x, float y,
+                                 float timer, uint selected);
+/* Event pass: moves, turns and zooms the column-major placement matrix
+ * (float[16]) while a pointer holds its first button on the element id:
+ * drag, scroll about the pointer, two-pointer pinch and turn, second button
+ * turn, third button scale; a gamepad user focused on id moves it with the
+ * stick while holding Face A. Returns FALSE. */
+boolean quiver_background_shape_matrix_interact(HInputState *input, void *id, float *matrix);
+
 /* ---- 3D icons ------------------------------------------------------------------ */
 
 /* ---- Font and text drawing ------------------------------------------------------ */

@@ -1,5 +1,6 @@
 // A real window and GL context for a quiver test or benchmark process, with
-// the font and text started (tests/support/gl_session).
+// the toolkit's drawing parts started (tests/support/gl_session). Suites of
+// one process share it: only the first call starts it.
 #ifndef QUIVER_GL_START_H
 #define QUIVER_GL_START_H
 
@@ -8,13 +9,35 @@
 #include "gl_session.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+// What start-up printed to my_stdout.txt (the shader logs among it).
+inline std::string &quiver_gl_start_log() {
+    static std::string log;
+    return log;
+}
 
 inline void quiver_gl_start(uint width, uint height) {
-    auto text_start = [] {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    auto toolkit_start = [] {
         quiver_font_tables_init();
         quiver_text_init();
+        quiver_element_init();
+        quiver_background_init();
     };
-    if (!gl_session_start({"quiver test", width, height, text_start})) std::exit(1);
+    if (!gl_session_start({"quiver test", width, height, toolkit_start}, &quiver_gl_start_log()))
+        std::exit(1);
+}
+
+// The back buffer's pixels once drawing has finished: RGBA, rows from the bottom.
+inline void quiver_gl_read_back(int width, int height, std::vector<uint8_t> *pixels) {
+    pixels->resize(size_t(width) * size_t(height) * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
 }
 
 #endif

@@ -55,12 +55,7 @@ protected:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    void read() {
-        pixels_.resize(kWidth * kHeight * 4);
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-    }
+    void read() { quiver_gl_read_back(kWidth, kHeight, &pixels_); }
     bool lit(int x, int y) const {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return false;
         return pixels_[(y * kWidth + x) * 4] > 128;

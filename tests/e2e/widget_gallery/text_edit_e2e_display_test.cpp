@@ -102,7 +102,7 @@ protected:
     }
 
     PrivateXServer server_;
-    E2eProgram program_{GALLERY_PATH, kTitle};
+    E2eProgram program_{WIDGET_GALLERY_PATH, kTitle};
 };
 
 TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothWays) {

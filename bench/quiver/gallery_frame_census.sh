@@ -1,0 +1,47 @@
+#!/bin/sh
+# A frame of the widget gallery on one page, measured from inside: the robot
+# plug-in plays a script and reports CPU and wall time per frame, the
+# preloaded frame census counts draws, uniform uploads and heap allocations
+# per frame (ours: the program's own code; others: driver, Xlib, runtime).
+#   bench/quiver/gallery_frame_census.sh [build dir] [page]
+# Runs under the current DISPLAY, or under an Xvfb of its own when there is none.
+set -e
+BUILD=$(cd "${1:-build}" && pwd)
+PAGE=${2:-Panels}
+GALLERY=$BUILD/apps/widget_gallery/widget_gallery
+ROBOT=$BUILD/plugins/robot/robot.so
+CENSUS=$BUILD/bench/frame_census/frame_census.so
+for f in "$GALLERY" "$ROBOT" "$CENSUS"; do
+    [ -e "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
+done
+if [ -z "$DISPLAY" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" "$0" "$BUILD" "$PAGE"
+fi
+
+run() {  # name, robot script
+    dir=$(mktemp -d /tmp/gallery_census_XXXXXX)
+    cp "$ROBOT" "$dir/robot.so"
+    printf '%s\n' "$2" > "$dir/robot_script.txt"
+    (cd "$dir" && GALLERY_PAGE=$PAGE FRAME_CENSUS_OUT=census.json FRAME_CENSUS_SKIP=150 \
+        LD_PRELOAD=$CENSUS timeout 120 "$GALLERY" >/dev/null 2>&1) || true
+    echo "$1 frames:"
+    echo "  census $(cat "$dir/census.json" 2>/dev/null || echo missing)"
+    echo "  robot  $(cat "$dir/robot_report.json" 2>/dev/null || echo missing)"
+    rm -rf "$dir"
+}
+
+# The census starts at frame 150, where the robot says "measure".
+run "$PAGE, pointer at rest" "wait 150
+measure
+wait 300"
+run "$PAGE, pointer pressing and moving over the panels" "move -0.8 0.2 20
+press
+wait 129
+measure
+move -0.6 0.1 100
+release
+move 0.5 -0.3 50
+press
+move 0.3 -0.2 100
+release
+wait 49"
