@@ -5,6 +5,7 @@
 
 #include "hatch.h"
 #include "h_window_system.h"
+#include "h_report.h"
 
 // ---- Provided by the loop / window core (main_loop.cpp, window.cpp, ...) -------
 
