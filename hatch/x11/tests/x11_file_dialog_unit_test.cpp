@@ -183,7 +183,11 @@ TEST_F(DialogProgram, MissingDialogProgramGivesOneErrorLine) {
 // zombie. The dialog keeps a helper of its own on its output, as a script can.
 TEST_F(DialogProgram, DialogStillOpenWhenTheProgramEndsIsEndedAndReaped) {
     ASSERT_TRUE(scratch_.made());
-    use_dialog("/never/confirmed", 0, "sleep 5 2>/dev/null & exec sleep 30\n");
+    // The helper keeps only the dialog's output: the test runner's own pipes
+    // would otherwise hold the runner until it ends.
+    use_dialog("/never/confirmed", 0,
+               "(exec 2>/dev/null 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; exec sleep 5) &\n"
+               "exec sleep 30\n");
     EXPECT_EXIT(
         {
             hatch_requester_load();
