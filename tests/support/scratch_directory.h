@@ -49,8 +49,12 @@ public:
     std::filesystem::path operator/(const std::string &name) const { return path_ / name; }
 
     void touch(const std::string &name) const { std::ofstream(path_ / name) << "x"; }
-    void write(const std::string &name, const std::string &bytes) const {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    // Whether the whole file was written.
+    bool write(const std::string &name, const std::string &bytes) const {
+        std::ofstream file(path_ / name, std::ios::binary);
+        file << bytes;
+        file.close();
+        return !file.fail();
     }
     void copy_in(const std::string &from, const std::string &name) const {
         std::filesystem::copy_file(from, path_ / name);
