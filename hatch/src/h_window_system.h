@@ -1,10 +1,12 @@
 // The one interface between the platform core (hatch/src) and a window-system
 // binding: hatch/x11 (Xlib + GLX) for programs, hatch/fake (in memory, no GL)
-// for frame-by-frame tests. The core never includes a window-system header.
+// for frame-by-frame tests. The core never includes a window-system header
+// nor starts a process: a new binding is one new folder implementing this.
 //
 // The binding speaks Win32-style messages: it translates its own events into
-// HMessage records with the Win32 ids and (wparam, lparam) meanings below and
-// hands them to the core, which runs them through h_window_proc.
+// HMessage records with the Win32 ids and (wparam, lparam) meanings below,
+// packed by the builders beside them, and hands them to the core, which runs
+// them through h_window_proc. Bindings print through h_report.h.
 #pragma once
 
 #include <cstddef>
