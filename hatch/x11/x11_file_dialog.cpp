@@ -55,9 +55,8 @@ void dialogs_end() {
     std::unique_lock<std::mutex> lock(d.mutex);
     d.ending = true;
     if (d.running.empty()) return;
-    if (write(d.wake[1], "x", 1) < 0) {
-        // The threads still see their program's output end once it is killed.
-    }
+    // Should the wake fail, the threads still see the output end once the program dies.
+    [[maybe_unused]] ssize_t woken = write(d.wake[1], "x", 1);
     for (int signal_number : {SIGTERM, SIGKILL}) {
         for (pid_t pid : d.running) kill(pid, signal_number);
         if (d.changed.wait_for(lock, kEndWait, [&] { return d.running.empty(); })) return;
