@@ -32,12 +32,4 @@ inline void quiver_gl_start(uint width, uint height) {
         std::exit(1);
 }
 
-// The back buffer's pixels once drawing has finished: RGBA, rows from the bottom.
-inline void quiver_gl_read_back(int width, int height, std::vector<uint8_t> *pixels) {
-    pixels->resize(size_t(width) * size_t(height) * 4);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
-}
-
 #endif
