@@ -62,10 +62,11 @@ Outline arrow_outline(float x0, float x1, float shaft, float head, float head_le
     return {{x0, -shaft}, {neck, -shaft}, {neck, -head}, {x1, 0},
             {neck, head}, {neck, shaft},  {x0, shaft}};
 }
-// A round arrow along +x (shaft and cone), for handles seen from any side.
+// A round arrow along x (shaft and cone) from x0 to its tip at x1, for
+// handles seen from any side.
 void round_arrow(Mesh &m, float x0, float x1, float shaft, float head, float head_length,
                  float w_shaft, float w_head, int sides = 16) {
-    float neck = x1 - head_length;
+    float neck = x1 > x0 ? x1 - head_length : x1 + head_length;
     cylinder(m, {x0, 0, 0}, {neck, 0, 0}, shaft, w_shaft);
     cone(m, {neck, 0, 0}, {x1, 0, 0}, head, w_head, sides);
 }
@@ -541,7 +542,7 @@ const IconDef kIcons[kIconCount] = {
     {"torus",
      [](Mesh &m) { m.with(rotate_x(-55), [&] { torus(m, 0.3f, 0.13f, 0, 360, 1, 24, 10); }); }},
     {"rotation arc: a quarter ring in the positive quadrant",
-     [](Mesh &m) { torus(m, 0.44f, 0.035f, 3, 87, 1, 32, 8); }},
+     [](Mesh &m) { torus(m, 0.44f, 0.035f, 5, 85, 1, 32, 8); }},
 };
 
 // Back to front as seen from +z: the nearest triangles come last.
