@@ -38,3 +38,5 @@ void gallery_report(const char *format, ...) __attribute__((format(printf, 1, 2)
 
 // The pages.
 void gallery_page_start(GalleryContext *context);
+// All 82 icons with their numbers, lit by the pointer; a click selects one.
+void gallery_page_icons(GalleryContext *context);

@@ -3,5 +3,6 @@
 
 const GalleryPage gallery_pages[] = {
     {"Start", gallery_page_start},
+    {"Icons", gallery_page_icons},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];
