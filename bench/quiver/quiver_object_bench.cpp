@@ -1,10 +1,11 @@
 // 3D icons drawn per second on a real context, and what each draw sends to GL:
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" ./quiver_object_bench
 // Counters per icon: draws (glDrawArrays), uniforms (glUniform calls of the
-// icon shader; matrices are opal's and are cached there), shader sets.
+// icon shader), matrices (opal's matrix uploads for it), shader sets.
 #include "quiver.h"
 
 #include "gl_start.h"
+#include "o_internal.h"
 #include "q_object.h"
 
 #include <benchmark/benchmark.h>
@@ -42,9 +43,11 @@ struct Scene {
     }
 };
 
-void report(benchmark::State &state, const QObjectCounters &before, int64_t icons) {
+void report(benchmark::State &state, const QObjectCounters &before, uint64_t matrices_before,
+            int64_t icons) {
     const QObjectCounters *after = q_object_counters();
     double n = double(icons);
+    state.counters["matrices/icon"] = double(opal::counters.matrix_uploads - matrices_before) / n;
     state.counters["draws/icon"] = double(after->draws - before.draws) / n;
     state.counters["uniforms/icon"] = double(after->uniform_uploads - before.uniform_uploads) / n;
     state.counters["shader_sets/icon"] = double(after->shader_sets - before.shader_sets) / n;
@@ -56,6 +59,7 @@ void report(benchmark::State &state, const QObjectCounters &before, int64_t icon
 void BM_IconPageFrame(benchmark::State &state) {
     Scene scene;
     QObjectCounters before = *q_object_counters();
+    uint64_t matrices = opal::counters.matrix_uploads;
     int64_t icons = 0;
     for (auto _ : state) {
         scene.input.frame_number++;
@@ -68,7 +72,7 @@ void BM_IconPageFrame(benchmark::State &state) {
         glFinish();
         icons += QUIVER_OBJECT_COUNT;
     }
-    report(state, before, icons);
+    report(state, before, matrices, icons);
 }
 BENCHMARK(BM_IconPageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -77,6 +81,7 @@ BENCHMARK(BM_IconPageFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_IconSameState(benchmark::State &state) {
     Scene scene;
     QObjectCounters before = *q_object_counters();
+    uint64_t matrices = opal::counters.matrix_uploads;
     int64_t icons = 0;
     const uint icon = uint(state.range(0));
     for (auto _ : state) {
@@ -88,7 +93,7 @@ void BM_IconSameState(benchmark::State &state) {
         glFinish();
         icons += 100;
     }
-    report(state, before, icons);
+    report(state, before, matrices, icons);
 }
 // Arg: icon number (5: a point handle of 1920 vertices, 13: a ring mark of 60).
 BENCHMARK(BM_IconSameState)->Arg(5)->Arg(13)->Unit(benchmark::kMillisecond)->UseRealTime();

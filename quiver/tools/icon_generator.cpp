@@ -37,12 +37,12 @@ void symbol(Mesh &m, const Outline &p, float w = 1, float depth = kDepth, float 
 void raised(Mesh &m, const Outline &p, float z, float w, float depth = 0.04f) {
     m.with(translate(0, 0, z), [&] { symbol(m, p, w, depth, 0.015f); });
 }
-void disc(Mesh &m, float r, float depth, float w, int count = 24) {
+void disc(Mesh &m, float r, float depth, float w, int count = 20) {
     extrude(m, circle(0, 0, r, count), depth, std::min(kBevel, depth * 0.5f), w, w, true);
 }
 void ring(Mesh &m, float r_out, float r_in, float a0, float a1, float w, float depth = kDepth,
           float bevel = 0.02f) {
-    int count = std::max(3, int(std::fabs(a1 - a0) / 360 * 32) + 1);
+    int count = std::max(3, int(std::fabs(a1 - a0) / 360 * 24) + 1);
     bool closed = std::fabs(a1 - a0) >= 359.9f;
     Outline outer = arc(0, 0, r_out, a0, a1, count + (closed ? 1 : 0));
     Outline inner = arc(0, 0, r_in, a0, a1, count + (closed ? 1 : 0));
@@ -168,7 +168,7 @@ const IconDef kIcons[kIconCount] = {
      }},
     {"screen point handle: a ball in a ring",
      [](Mesh &m) {
-         sphere(m, {0, 0, 0}, 0.3f, 1, 16, 9);
+         sphere(m, {0, 0, 0}, 0.3f, 1, 14, 8);
          torus(m, 0.42f, 0.06f, 0, 360, 0);
      }},
     {"axis arrow: double headed along x",
@@ -216,7 +216,7 @@ const IconDef kIcons[kIconCount] = {
      }},
     {"box corner handle: a ball with arms along -x, +y and -z",
      [](Mesh &m) {
-         sphere(m, {0, 0, 0}, 0.18f, 1, 12, 7);
+         sphere(m, {0, 0, 0}, 0.18f, 1, 10, 6);
          cylinder(m, {0, 0, 0}, {-0.5f, 0, 0}, 0.05f, 0);
          cylinder(m, {0, 0, 0}, {0, 0.5f, 0}, 0.05f, 0);
          cylinder(m, {0, 0, 0}, {0, 0, -0.5f}, 0.05f, 0);
@@ -375,7 +375,7 @@ const IconDef kIcons[kIconCount] = {
          for (int i = 0; i < 3; i++)
              for (int j = 0; j < 3; j++) {
                  float x = -0.32f + 0.32f * float(i), y = -0.32f + 0.32f * float(j);
-                 symbol(m, rounded_rect(x - 0.12f, y - 0.12f, x + 0.12f, y + 0.12f, 0.03f),
+                 symbol(m, rect(x - 0.12f, y - 0.12f, x + 0.12f, y + 0.12f),
                         (i + j) % 2 == 0 ? 1.0f : 0.0f, 0.06f, 0.02f);
              }
      }},
@@ -406,7 +406,7 @@ const IconDef kIcons[kIconCount] = {
      }},
     {"user",
      [](Mesh &m) {
-         sphere(m, {0, 0.18f, 0}, 0.19f, 1, 14, 8);
+         sphere(m, {0, 0.18f, 0}, 0.19f, 1, 12, 7);
          Outline shoulders = arc(0, -0.46f, 0.38f, 0, 180, 20);
          symbol(m, shoulders, 1);
      }},
@@ -504,7 +504,7 @@ const IconDef kIcons[kIconCount] = {
      [](Mesh &m) { symbol(m, triangle_outline(0.35f, -0.45f, 0.38f)); }},
     {"navigation dot",
      [](Mesh &m) {
-         sphere(m, {0, 0, 0}, 0.25f, 1, 12, 7);
+         sphere(m, {0, 0, 0}, 0.25f, 1, 10, 6);
      }},
     {"cylinder",
      [](Mesh &m) {
@@ -512,12 +512,12 @@ const IconDef kIcons[kIconCount] = {
      }},
     {"colour marker: a ring",
      [](Mesh &m) {
-         torus(m, 0.34f, 0.1f, 0, 360, 1, 24, 10);
-         torus(m, 0.47f, 0.03f, 0, 360, 0, 24, 5);
+         torus(m, 0.34f, 0.1f, 0, 360, 1, 20, 8);
+         torus(m, 0.47f, 0.03f, 0, 360, 0, 20, 4);
      }},
     {"normal arrow: from the origin along +x",
      [](Mesh &m) {
-         sphere(m, {0, 0, 0}, 0.06f, 0, 10, 6);
+         sphere(m, {0, 0, 0}, 0.06f, 0);
          round_arrow(m, 0, 0.5f, 0.03f, 0.08f, 0.17f, 0, 1, 4);
      }},
     {"normal axis marker: a small diamond at x = 0.47",
@@ -537,12 +537,12 @@ const IconDef kIcons[kIconCount] = {
      }},
     {"scale uniformly: a ball",
      [](Mesh &m) {
-         sphere(m, {0, 0, 0}, 0.45f, 1, 18, 10);
+         sphere(m, {0, 0, 0}, 0.45f, 1, 16, 9);
      }},
     {"torus",
-     [](Mesh &m) { m.with(rotate_x(-55), [&] { torus(m, 0.3f, 0.13f, 0, 360, 1, 24, 10); }); }},
+     [](Mesh &m) { m.with(rotate_x(-55), [&] { torus(m, 0.3f, 0.13f, 0, 360, 1, 20, 8); }); }},
     {"rotation arc: a quarter ring in the positive quadrant",
-     [](Mesh &m) { torus(m, 0.44f, 0.035f, 5, 85, 1, 32, 8); }},
+     [](Mesh &m) { torus(m, 0.44f, 0.035f, 5, 85, 1, 24, 6); }},
 };
 
 // Back to front as seen from +z: the nearest triangles come last.

@@ -135,7 +135,7 @@ struct Mesh {
 
 // ---- Round solids --------------------------------------------------------------
 
-inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 10, int rings = 6) {
+inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 8, int rings = 5) {
     auto at = [&](int i, int j) {
         float u = 2 * kPi * float(i) / float(segments), v = kPi * float(j) / float(rings);
         return V3{std::cos(u) * std::sin(v), std::sin(u) * std::sin(v), std::cos(v)};
@@ -202,8 +202,8 @@ inline void cone(Mesh &m, V3 a, V3 b, float r, float w, int segments = 12) {
 
 // Torus about local z: ring radius R, tube radius r, from angle a0 to a1 in
 // degrees (counter-clockwise from +x); open arcs end in round caps.
-inline void torus(Mesh &m, float R, float r, float a0, float a1, float w, int segments = 24,
-                  int sides = 8) {
+inline void torus(Mesh &m, float R, float r, float a0, float a1, float w, int segments = 20,
+                  int sides = 6) {
     if (r < 0.05f) sides = std::min(sides, 6);  // thin tubes need few sides
     float span = (a1 - a0) * kPi / 180, start = a0 * kPi / 180;
     bool closed = std::fabs(a1 - a0) >= 359.9f;
@@ -402,7 +402,7 @@ inline Outline arc(float cx, float cy, float r, float a0, float a1, int count) {
     }
     return out;
 }
-inline Outline circle(float cx, float cy, float r, int count = 24) {
+inline Outline circle(float cx, float cy, float r, int count = 20) {
     Outline out = arc(cx, cy, r, 0, 360, count + 1);
     out.pop_back();
     return out;
