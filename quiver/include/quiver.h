@@ -124,7 +124,8 @@ const QElement *quiver_element_list_get(uint *count);
 void quiver_object_init(void);
 
 /* In the draw pass, draws icon number icon at (x, y, z) of the current
- * matrix, scale wide; other passes do nothing, and so do numbers from 82 on.
+ * matrix, scale wide; other passes do nothing, and so do numbers from 82 on
+ * (the first such number is reported on standard output).
  * flatness 0 lets the nearest pointer decide how flat the icon is; 1 keeps it
  * always at full depth and lit. color (float[3]) replaces the icon's second
  * colour; null keeps its own greys. Leaves blending at (GL_ONE, GL_ZERO) and

@@ -6,6 +6,7 @@
 #include "icon_meshes.h"
 #include "q_object.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,7 @@ struct ObjectState {
     QObjectLight lights[Q_OBJECT_LIGHTS] = {};
     uint light_frame = 0;
     QObjectCounters counters = {};
+    bool unknown_reported = false;
 };
 
 ObjectState g;
@@ -187,8 +189,15 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
                                    float scale, float flatness, const float *color) {
     if (input->mode != HAM_DRAW || g.shader == nullptr) return;
     // Icon numbers come from callers' files too (the layout editor's); an
-    // unknown one draws nothing rather than reading past the table.
-    if (icon >= QUIVER_ICON_COUNT) return;
+    // unknown one draws nothing rather than reading past the table, and is
+    // reported once (it would come again every frame).
+    if (icon >= QUIVER_ICON_COUNT) {
+        if (!g.unknown_reported)
+            std::printf("quiver_object_draw: there is no icon %u; icons are numbered 0 to %u.\n",
+                        icon, QUIVER_ICON_COUNT - 1);
+        g.unknown_reported = true;
+        return;
+    }
     o_shader_set(g.shader);
     g.counters.shader_sets++;
     q_object_lights_update(input);

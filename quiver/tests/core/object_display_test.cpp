@@ -264,8 +264,11 @@ TEST_F(IconGl, ADrawIsOneShaderSetAndOneDrawCallAndOnlyInTheDrawPass) {
         quiver_object_draw(&input_, 22, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
     }
     input_.mode = HAM_DRAW;
+    testing::internal::CaptureStdout();
     for (uint icon : {82u, 1000u, uint(-1)})
         quiver_object_draw(&input_, icon, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "quiver_object_draw: there is no icon 82; icons are numbered 0 to 81.\n");
     EXPECT_EQ(q_object_counters()->draws, after.draws);
 }
 
