@@ -23,6 +23,7 @@ inline void quiver_gl_start(uint width, uint height) {
     if (started) return;
     started = true;
     auto toolkit_start = [] {
+        quiver_object_init();
         quiver_font_tables_init();
         quiver_text_init();
         quiver_element_init();
