@@ -21,6 +21,10 @@ void h_streams_redirect() {
         fputs("HATCH Error: Cannot write my_stdout.txt in the working directory.\n", stderr);
     if (freopen("my_stderr.txt", "w", stderr) == nullptr)
         fputs("HATCH Error: Cannot write my_stderr.txt in the working directory.\n", stdout);
+    // Every line reaches the file at once, so the files still say what
+    // happened when the process dies (in a plug-in, say) before exiting.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 [[noreturn]] void h_context_failure_exit() {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -144,6 +145,22 @@ TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSett
     EXPECT_LT(clip, capabilities);
     EXPECT_LT(capabilities, settings);
     EXPECT_EQ(run_command({"xclip", "-o", "-selection", "clipboard"}), "Hey Boy hey girl");
+}
+
+TEST_F(PlatformTest, ACutPluginInTheWorkingDirectoryIsSkippedAndTheProgramRuns) {
+    // The first 4 KiB of a real plug-in: once the end of the loader's road.
+    std::ifstream robot(ROBOT_PATH, std::ios::binary);
+    std::string head(4096, '\0');
+    ASSERT_TRUE(robot.read(head.data(), std::streamsize(head.size())));
+    ASSERT_TRUE(program_.write_file("cut.so", head));
+    Start({{TEST_TOGGLES_PATH, "test_toggles.so"}});
+    ASSERT_TRUE(program_.wait_output(kToggleSettings)) << program_.output();
+    EXPECT_NE(program_.output().find("Loading: cut.so Ambit ERROR: library cut.so not found.\n"
+                                     "cut.so failed.\n"),
+              std::string::npos)
+        << program_.output();
+    EXPECT_NE(program_.read_file("my_stderr.txt").find("./cut.so: "), std::string::npos);
+    EXPECT_TRUE(program_.running());
 }
 
 TEST_F(PlatformTest, TypedKeysPrintTheirLinesAndFunctionKeysFlipTheToggles) {
