@@ -163,7 +163,7 @@ TEST_F(PluginTest, ACutPluginIsSkippedAndLoadingGoesOn) {
 
 TEST_F(PluginTest, WhatWasWrittenBeforeAPluginCrashedIsInTheFiles) {
     Install(PROBE_CRASH, "crash.so");
-    EXPECT_EXIT(Start(800, 600, 0, FALSE), testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(Start(800, 600, 0, FALSE), testing::KilledBySignal(SIGKILL), "");
     std::string out = ReadFile("my_stdout.txt");
     EXPECT_NE(out.find("FOUND\nLoading: crash.so TABLE crash "), std::string::npos) << out;
     EXPECT_EQ(ReadFile("my_stderr.txt"), "CRASH crash");

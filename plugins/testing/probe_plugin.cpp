@@ -83,7 +83,7 @@ extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunc
 #elif PROBE_KIND == PROBE_CRASH
     // Dies as a broken library does: what was printed must still be in the files.
     fprintf(stderr, "CRASH %s", PROBE_NAME);
-    raise(SIGBUS);
+    raise(SIGKILL);  // nothing gets to clean up, not even a sanitizer
 #endif
     return nullptr;
 }
