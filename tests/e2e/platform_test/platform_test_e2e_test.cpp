@@ -8,6 +8,7 @@
 #include "e2e_process.h"
 #include "e2e_program.h"
 #include "private_x_server.h"
+#include "trickling_owner.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -161,6 +162,17 @@ TEST_F(PlatformTest, ACutPluginInTheWorkingDirectoryIsSkippedAndTheProgramRuns) 
         << program_.output();
     EXPECT_NE(program_.read_file("my_stderr.txt").find("./cut.so: "), std::string::npos);
     EXPECT_TRUE(program_.running());
+}
+
+TEST_F(PlatformTest, AClipboardOwnerThatTricklesDoesNotKeepTheFirstFrameAway) {
+    TricklingOwner owner;  // on this test's server: DISPLAY points there
+    auto start = std::chrono::steady_clock::now();
+    Start();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(program_.wait_output("reading out (null) form the clipboard")) << program_.output();
+    EXPECT_TRUE(program_.wait_image([](const WindowImage &image) {
+        return count(image, {0, 0, image.width, image.height}, kWhite) > 0;
+    })) << "no frame drawn";
 }
 
 TEST_F(PlatformTest, TypedKeysPrintTheirLinesAndFunctionKeysFlipTheToggles) {
