@@ -130,6 +130,13 @@ const char *const kNothingMoreHeard = "nothing more will be heard";
 const char *const kNoCapture = "capture gives no samples";
 const char *const kNoMoreCapture = "capture gives no samples from now on";
 
+// The device, not the clock, holds us back: it has less room (or fewer
+// samples) than the clock allows while still holding some of its buffer. A
+// device that takes everything at once (null) always shows its whole buffer.
+bool device_full(const Pcm &p, snd_pcm_sframes_t avail, unsigned allowed) {
+    return snd_pcm_uframes_t(avail) < allowed && snd_pcm_uframes_t(avail) + p.period <= p.buffer;
+}
+
 class DeviceThread {
 public:
     DeviceThread(Mixer *mixer, CaptureRing *capture, const DeviceNames &names)
@@ -203,7 +210,7 @@ private:
                 play_pace_.start(now);
             return;
         }
-        bool device_limits = snd_pcm_uframes_t(avail) < allowed;
+        bool device_limits = device_full(play_, avail, allowed);
         unsigned todo = std::min(unsigned(avail), allowed);
         while (todo >= period_) {
             mixer_->mix(mixed_.data(), period_);
@@ -228,7 +235,7 @@ private:
                 capture_->clear();
             return;
         }
-        bool device_limits = snd_pcm_uframes_t(avail) < allowed;
+        bool device_limits = device_full(record_, avail, allowed);
         unsigned todo = std::min(unsigned(avail), allowed);
         while (todo >= record_chunk_ && record_chunk_ > 0) {
             snd_pcm_sframes_t got = snd_pcm_readi(record_.pcm, recorded_.data(), record_chunk_);

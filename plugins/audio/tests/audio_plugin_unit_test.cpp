@@ -41,6 +41,12 @@ size_t count_of(const std::string &text, const std::string &part) {
 class AudioPlugin : public testing::Test {
 protected:
     void SetUp() override {
+        // ALSA reads its configuration once per process and the unit lives as
+        // long as the process: each case needs a process of its own, as ctest
+        // runs them.
+        static bool used = false;
+        if (used) GTEST_SKIP() << "one case per process (ctest runs them so)";
+        used = true;
         char name[] = "/tmp/audio_plugin_test_XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir_ = name;
@@ -58,6 +64,7 @@ protected:
     }
 
     void TearDown() override {
+        if (saved_stderr_ < 0) return;  // skipped
         fflush(stderr);
         dup2(saved_stderr_, 2);
         close(saved_stderr_);
@@ -65,7 +72,7 @@ protected:
         if (!getenv("KEEP")) fs::remove_all(dir_, ignored);
     }
 
-    // Loads a fresh copy of the plug-in with these ALSA devices.
+    // Loads the plug-in with these ALSA devices.
     void Load(const char *playback, const char *capture) {
         setenv("AUDIO_PLUGIN_PLAYBACK", playback, 1);
         setenv("AUDIO_PLUGIN_CAPTURE", capture, 1);
@@ -122,21 +129,28 @@ struct DeviceCase {
 class AudioPluginDevice : public AudioPlugin, public testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(AudioPluginDevice, ThePlatformTestsToneSoundsAtItsPitchUntilStopped) {
+    auto start = std::chrono::steady_clock::now();
     Load(GetParam().device, "null");
     uint playing = Play(Tone(), 0, 0.8f, 1);
-    std::this_thread::sleep_for(600ms);
-    EXPECT_TRUE(hatch_audio_sound_is_playing(playing));  // looped: longer than the tone
+    std::this_thread::sleep_for(1100ms);
+    EXPECT_TRUE(hatch_audio_sound_is_playing(playing));  // looped: longer than the tone's 0.91 s
     hatch_audio_sound_stop(playing);
     EXPECT_FALSE(hatch_audio_sound_is_playing(playing));
     std::this_thread::sleep_for(400ms);
 
     Recording r = Recorded();
+    double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.rate, GetParam().rate);
     ASSERT_EQ(r.channels, 2u);
+    // These devices take samples as fast as they come: the unit holds them to
+    // real time, a device buffer ahead at most.
+    EXPECT_LT(double(r.frames()) / r.rate, elapsed + 0.1);
+    EXPECT_GT(double(r.frames()) / r.rate, elapsed - 0.2);
     Span loud = loud_span(r, 200);
     double seconds = double(loud.end - loud.begin) / r.rate;
-    EXPECT_GT(seconds, 0.5);
-    EXPECT_LT(seconds, 0.9);
+    EXPECT_GT(seconds, 0.85);  // less what a stalled device thread did not make up
+    EXPECT_LT(seconds, 1.3);
     // Silence after the stop while the device goes on.
     EXPECT_GT(double(r.frames() - loud.end) / r.rate, 0.25);
     for (unsigned c = 0; c < 2; c++) {
@@ -162,8 +176,9 @@ TEST_P(AudioPluginDevice, AOneShotPlaysTheToneOnceResampledToTheDeviceRate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, AudioPluginDevice,
-                         testing::Values(DeviceCase{"out", 48000}, DeviceCase{"out44", 44100}),
-                         [](const auto &info) { return std::to_string(info.param.rate); });
+                         testing::Values(DeviceCase{"out", 48000}, DeviceCase{"out44", 44100},
+                                         DeviceCase{"out_stalling", 48000}),
+                         [](const auto &info) { return std::string(info.param.device); });
 
 TEST_F(AudioPlugin, TwoInstancesMixAndEachIsPannedByItsPosition) {
     Load("out", "null");

@@ -13,6 +13,8 @@ std::string test_asoundrc(const std::string &dir, const std::string &fake_device
       << "pcm.out { type file slave.pcm null file \"" << dir << "/out.wav\" format wav }\n"
       << "pcm.out44 { type file slave.pcm { type fake_device rate 44100 } file \"" << dir
       << "/out.wav\" format wav }\n"
+      << "pcm.out_stalling { type file slave.pcm { type fake_device stall 150 } file \"" << dir
+      << "/out.wav\" format wav }\n"
       << "pcm.in { type file slave.pcm null file \"/dev/null\" infile \"" << dir << "/in.raw\" }\n"
       << "pcm.vanish { type fake_device frames 24000 }\n"
       << "pcm.busy { type fake_device busy 1 }\n";

@@ -8,7 +8,8 @@
 
 // .asoundrc text for a test directory: "out" records playback into
 // dir/out.wav at the device's choice of rate, "out44" the same through a
-// device that only runs at 44100 Hz, "in" captures dir/in.raw (stereo
+// device that only runs at 44100 Hz, "out_stalling" through one that holds
+// the device thread up for 150 ms half a second in, "in" captures dir/in.raw (stereo
 // 16-bit at 48000 Hz), "vanish" goes away after 24000 frames, "busy" is
 // always busy. fake_device is the test device library.
 std::string test_asoundrc(const std::string &dir, const std::string &fake_device);

@@ -1,19 +1,22 @@
 /* An ALSA device for the tests, loaded through an .asoundrc entry
  *   pcm_type.fake_device { lib "<path of this library>" }
- *   pcm.name { type fake_device [rate R] [frames N] [busy 1] }
+ *   pcm.name { type fake_device [rate R] [frames N] [busy 1] [stall MS] }
  * It takes (and gives silence) as fast as it is asked, only at rate R when
  * given, reports the device gone ("No such device") once N frames went
- * through, and with busy set refuses to open as a busy device does. */
+ * through, with busy set refuses to open as a busy device does, and with
+ * stall holds its caller up for MS milliseconds once, after 24000 frames. */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 typedef struct {
     snd_pcm_ioplug_t io;
     long frames_left; /* < 0: never gone */
+    long stall_ms;    /* 0: none, or done */
     snd_pcm_uframes_t position;
 } FakeDevice;
 
@@ -56,6 +59,11 @@ static snd_pcm_sframes_t fake_transfer(snd_pcm_ioplug_t *io, const snd_pcm_chann
         snd_pcm_areas_silence(areas, offset, io->channels, size, io->format);
     if (d->frames_left > 0) d->frames_left -= (long)size;
     d->position += size;
+    if (d->stall_ms > 0 && d->position >= 24000) {
+        struct timespec t = {d->stall_ms / 1000, (d->stall_ms % 1000) * 1000000};
+        nanosleep(&t, NULL);
+        d->stall_ms = 0;
+    }
     return (snd_pcm_sframes_t)size;
 }
 
@@ -74,7 +82,7 @@ static const snd_pcm_ioplug_callback_t fake_callbacks = {
 };
 
 SND_PCM_PLUGIN_DEFINE_FUNC(fake_device) {
-    long rate = 0, frames = -1, busy = 0;
+    long rate = 0, frames = -1, busy = 0, stall = 0;
     snd_config_iterator_t i, next;
     (void)root;
     snd_config_for_each(i, next, conf) {
@@ -86,6 +94,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(fake_device) {
         if (strcmp(id, "rate") == 0 && snd_config_get_integer(n, &rate) == 0) continue;
         if (strcmp(id, "frames") == 0 && snd_config_get_integer(n, &frames) == 0) continue;
         if (strcmp(id, "busy") == 0 && snd_config_get_integer(n, &busy) == 0) continue;
+        if (strcmp(id, "stall") == 0 && snd_config_get_integer(n, &stall) == 0) continue;
         return -EINVAL;
     }
     if (busy) return -EBUSY;
@@ -93,6 +102,7 @@ SND_PCM_PLUGIN_DEFINE_FUNC(fake_device) {
     FakeDevice *d = calloc(1, sizeof(*d));
     if (!d) return -ENOMEM;
     d->frames_left = frames;
+    d->stall_ms = stall;
     d->io.version = SND_PCM_IOPLUG_VERSION;
     d->io.name = "fake device for tests";
     d->io.callback = &fake_callbacks;
