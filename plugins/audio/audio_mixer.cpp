@@ -288,10 +288,11 @@ void Mixer::mix(int16_t *out, unsigned frames) {
         std::fill(scratch_, scratch_ + 2 * chunk, 0.0f);
         voices_mix(scratch_, chunk);
         streams_mix(scratch_, chunk);
-        for (unsigned i = 0; i < 2 * chunk; i++)
+        for (unsigned i = 0; i < 2 * chunk; i++) {
             // Clipped here: several loud instances together must not wrap around.
-            out[i] = int16_t(
-                std::lrint(std::clamp(scratch_[i] * master, -1.0f, 32767.0f / 32768) * 32768.0f));
+            float v = std::clamp(scratch_[i] * master * 32768.0f, -32768.0f, 32767.0f);
+            out[i] = int16_t(v >= 0 ? int(v + 0.5f) : -int(0.5f - v));
+        }
         out += 2 * chunk;
         frames -= chunk;
     }
