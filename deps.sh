@@ -5,7 +5,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libg
 libxi-dev libxtst-dev libxrandr-dev libgl1-mesa-dri xvfb xauth x11-utils \
 libgtest-dev libgmock-dev libbenchmark-dev xclip zenity xdotool imagemagick \
 libfreetype-dev fonts-dejavu-core libstb-dev clang libclang-rt-14-dev \
-libasound2-dev alsa-utils"
+libasound2-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -69,7 +69,7 @@ protected:
         dup2(saved_stderr_, 2);
         close(saved_stderr_);
         std::error_code ignored;
-        if (!getenv("KEEP")) fs::remove_all(dir_, ignored);
+        fs::remove_all(dir_, ignored);
     }
 
     // Loads the plug-in with these ALSA devices.
@@ -179,6 +179,18 @@ INSTANTIATE_TEST_SUITE_P(Rates, AudioPluginDevice,
                          testing::Values(DeviceCase{"out", 48000}, DeviceCase{"out44", 44100},
                                          DeviceCase{"out_stalling", 48000}),
                          [](const auto &info) { return std::string(info.param.device); });
+
+// Nobody could stop it: an untracked play ignores the loop flag.
+TEST_F(AudioPlugin, AnUntrackedLoopPlaysOnce) {
+    Load("out", "null");
+    float position[3] = {0, 0, -0.2f}, vector[3] = {0, 0, 0};
+    EXPECT_EQ(hatch_audio_sound_play(Tone(), position, vector, 1.0f, 1.0f, 1, 0, TRUE), uint(-1));
+    std::this_thread::sleep_for(1200ms);
+    Recording r = Recorded();
+    Span loud = loud_span(r, 0);
+    EXPECT_NEAR(double(loud.end - loud.begin), 32000.0 * r.rate / 44100, 3);
+    EXPECT_GT(double(r.frames() - loud.end) / r.rate, 0.3);
+}
 
 TEST_F(AudioPlugin, TwoInstancesMixAndEachIsPannedByItsPosition) {
     Load("out", "null");
