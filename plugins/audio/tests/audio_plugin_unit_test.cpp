@@ -373,6 +373,25 @@ INSTANTIATE_TEST_SUITE_P(Devices, AudioPluginTrouble,
                                          TroubleCase{"busy", "Device or resource busy"}),
                          [](const auto &info) { return std::string(info.param.device); });
 
+// The devices are opened on the unit's thread: a device that takes its time
+// holds up neither the program's start nor any call of its frame loop.
+TEST_F(AudioPlugin, ADeviceSlowToOpenHoldsUpNoCall) {
+    auto start = std::chrono::steady_clock::now();
+    Load("slow", "slow");
+    uint playing = Play(Tone(), 0, 1.0f, 1);
+    EXPECT_TRUE(hatch_audio_sound_is_playing(playing));
+    int16_t buffer[100];
+    EXPECT_EQ(hatch_audio_read(0, buffer, 1, 0, 100), 0u);
+    uint stream = hatch_audio_stream_create(44100, 1, 1, 1.0f, 0);
+    EXPECT_EQ(hatch_audio_stream_buffer_left(stream), 0u);
+    hatch_audio_sound_stop(playing);
+    hatch_audio_master_volume_set(0.25f);
+    Frame();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << "a call waited for the device, which takes 3 s to open";
+}
+
 TEST_F(AudioPlugin, ADeviceThatGoesAwayIsToldOnceAndTheUnitGoesOnWithoutIt) {
     Load("vanish", "vanish");
     uint tone = Tone();

@@ -17,7 +17,8 @@ std::string test_asoundrc(const std::string &dir, const std::string &fake_device
       << "/out.wav\" format wav }\n"
       << "pcm.in { type file slave.pcm null file \"/dev/null\" infile \"" << dir << "/in.raw\" }\n"
       << "pcm.vanish { type fake_device frames 24000 }\n"
-      << "pcm.busy { type fake_device busy 1 }\n";
+      << "pcm.busy { type fake_device busy 1 }\n"
+      << "pcm.slow { type fake_device open 3000 }\n";
     return c.str();
 }
 

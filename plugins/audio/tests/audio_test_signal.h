@@ -11,7 +11,8 @@
 // device that only runs at 44100 Hz, "out_stalling" through one that holds
 // the device thread up for 150 ms half a second in, "in" captures dir/in.raw (stereo
 // 16-bit at 48000 Hz), "vanish" goes away after 24000 frames, "busy" is
-// always busy. fake_device is the test device library.
+// always busy, "slow" takes 3 s to open. fake_device is the test device
+// library.
 std::string test_asoundrc(const std::string &dir, const std::string &fake_device);
 // Writes frames of stereo 16-bit samples made by sample(frame, channel).
 bool raw_stereo_write(const std::string &path, unsigned frames,

@@ -1,10 +1,12 @@
 /* An ALSA device for the tests, loaded through an .asoundrc entry
  *   pcm_type.fake_device { lib "<path of this library>" }
- *   pcm.name { type fake_device [rate R] [frames N] [busy 1] [stall MS] }
+ *   pcm.name { type fake_device [rate R] [frames N] [busy 1] [stall MS] [open MS] }
  * It takes (and gives silence) as fast as it is asked, only at rate R when
  * given, reports the device gone ("No such device") once N frames went
  * through, with busy set refuses to open as a busy device does, and with
- * stall holds its caller up for MS milliseconds once, after 24000 frames. */
+ * stall holds its caller up for MS milliseconds once, after 24000 frames, and
+ * with open takes MS milliseconds to open, as a sound server that does not
+ * answer at once. */
 #include <alsa/asoundlib.h>
 #include <alsa/pcm_external.h>
 
@@ -19,6 +21,11 @@ typedef struct {
     long stall_ms;    /* 0: none, or done */
     snd_pcm_uframes_t position;
 } FakeDevice;
+
+static void sleep_ms(long ms) {
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&t, NULL);
+}
 
 static int fake_start(snd_pcm_ioplug_t *io) {
     (void)io;
@@ -60,8 +67,7 @@ static snd_pcm_sframes_t fake_transfer(snd_pcm_ioplug_t *io, const snd_pcm_chann
     if (d->frames_left > 0) d->frames_left -= (long)size;
     d->position += size;
     if (d->stall_ms > 0 && d->position >= 24000) {
-        struct timespec t = {d->stall_ms / 1000, (d->stall_ms % 1000) * 1000000};
-        nanosleep(&t, NULL);
+        sleep_ms(d->stall_ms);
         d->stall_ms = 0;
     }
     return (snd_pcm_sframes_t)size;
@@ -82,7 +88,7 @@ static const snd_pcm_ioplug_callback_t fake_callbacks = {
 };
 
 SND_PCM_PLUGIN_DEFINE_FUNC(fake_device) {
-    long rate = 0, frames = -1, busy = 0, stall = 0;
+    long rate = 0, frames = -1, busy = 0, stall = 0, open_ms = 0;
     snd_config_iterator_t i, next;
     (void)root;
     snd_config_for_each(i, next, conf) {
@@ -95,8 +101,10 @@ SND_PCM_PLUGIN_DEFINE_FUNC(fake_device) {
         if (strcmp(id, "frames") == 0 && snd_config_get_integer(n, &frames) == 0) continue;
         if (strcmp(id, "busy") == 0 && snd_config_get_integer(n, &busy) == 0) continue;
         if (strcmp(id, "stall") == 0 && snd_config_get_integer(n, &stall) == 0) continue;
+        if (strcmp(id, "open") == 0 && snd_config_get_integer(n, &open_ms) == 0) continue;
         return -EINVAL;
     }
+    if (open_ms > 0) sleep_ms(open_ms);
     if (busy) return -EBUSY;
 
     FakeDevice *d = calloc(1, sizeof(*d));
