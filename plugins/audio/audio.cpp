@@ -53,7 +53,7 @@ uint sound_create(uint type, uint channels, uint length, uint rate, void *data, 
     if (sound == kNone)
         say_once(&said_sound,
                  "Audio: sound \"%s\" not kept: it needs a sample type 0 to 3, 1 or 2 channels, "
-                 "samples and a rate.\n",
+                 "samples, a rate and the memory to keep them.\n",
                  name);
     return sound;
 }

@@ -6,6 +6,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -158,6 +159,7 @@ public:
                     record_.name.c_str(), record_.rate);
         // Buffers for the life of the thread: the loop allocates nothing.
         period_ = rate / 100;
+        if (play_.pcm && play_.buffer >= 2) period_ = std::min(period_, unsigned(play_.buffer / 2));
         mixed_.assign(size_t(period_) * 2, 0);
         device_out_.assign(size_t(period_) * std::max(play_.channels, 2u), 0);
         record_chunk_ = record_.pcm ? unsigned(record_.period) : 0;

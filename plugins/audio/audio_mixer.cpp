@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace audio {
 
@@ -35,7 +36,11 @@ unsigned Mixer::sound_create(unsigned type, unsigned channels, unsigned frames, 
         return kNone;
     // Converted outside the lock: the mixer keeps playing meanwhile.
     Sound sound;
-    sound.samples.resize(size_t(frames) * channels);
+    try {
+        sound.samples.resize(size_t(frames) * channels);
+    } catch (const std::bad_alloc &) {
+        return kNone;  // no exception may leave a callback
+    }
     for (size_t i = 0; i < sound.samples.size(); i++) sound.samples[i] = sample_read(data, type, i);
     sound.channels = channels;
     sound.frames = frames;
@@ -133,7 +138,12 @@ unsigned Mixer::stream_create(unsigned rate, unsigned channels, unsigned type, f
         return kNone;
     if (capacity_frames == 0) capacity_frames = rate;  // one second
     capacity_frames = std::min(capacity_frames, 60 * rate);
-    std::vector<float> ring(size_t(capacity_frames) * channels, 0.0f);
+    std::vector<float> ring;
+    try {
+        ring.assign(size_t(capacity_frames) * channels, 0.0f);
+    } catch (const std::bad_alloc &) {
+        return kNone;
+    }
     std::lock_guard<std::mutex> hold(lock_);
     for (Stream &stream : streams_) {
         if (stream.used) continue;

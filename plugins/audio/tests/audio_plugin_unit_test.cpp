@@ -293,6 +293,25 @@ TEST_F(AudioPlugin, AStreamPlaysWhatItIsFedAndCountsWhatIsLeft) {
     EXPECT_EQ(hatch_audio_stream_buffer_left(stream), 0u);
 }
 
+TEST_F(AudioPlugin, RefusedSoundsAndStreamsAreToldOnceAndPlayNothing) {
+    Load("null", "null");
+    uint bad_type = hatch_audio_sound_create(7, 1, 100, 44100, tone_, "odd");
+    uint bad_channels = hatch_audio_sound_create(1, 3, 100, 44100, tone_, "wide");
+    EXPECT_FALSE(hatch_audio_sound_is_playing(Play(bad_type, 0, 1, 1)));
+    EXPECT_FALSE(hatch_audio_sound_is_playing(Play(bad_channels, 0, 1, 1)));
+    uint stream = hatch_audio_stream_create(44100, 5, 1, 1.0f, 0);
+    Feed(stream, tone_, 100);
+    EXPECT_EQ(hatch_audio_stream_buffer_left(stream), 0u);
+    hatch_audio_stream_create(0, 1, 1, 1.0f, 0);
+    std::string err = Stderr();
+    EXPECT_EQ(count_of(err, "Audio: sound \"odd\" not kept: it needs a sample type 0 to 3"), 1u)
+        << err;
+    EXPECT_EQ(count_of(err, "Audio: sound"), 1u) << "said once: " << err;
+    EXPECT_EQ(count_of(err, "Audio: stream not made"), 1u) << err;
+    // A good sound still plays.
+    EXPECT_TRUE(hatch_audio_sound_is_playing(Play(Tone(), 0, 1, 1)));
+}
+
 int CaptureSample(unsigned frame, unsigned channel) {
     return channel == 0 ? int(frame % 20000) - 10000 : 4000;  // a rising ramp and a level
 }
