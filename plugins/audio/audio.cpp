@@ -8,6 +8,7 @@
 
 #include "audio_capture.h"
 #include "audio_device.h"
+#include "audio_message.h"
 #include "audio_mixer.h"
 
 #include <cstdio>
@@ -33,7 +34,7 @@ float (*master_volume_get)(void) = nullptr;
 void say_once(bool *said, const char *message, const char *name = nullptr) {
     if (*said) return;
     *said = true;
-    fprintf(stderr, message, name ? name : "");
+    audio::say(message, name ? name : "");
 }
 
 bool said_sound = false, said_voices = false, said_stream = false, said_overfeed = false;
@@ -134,7 +135,7 @@ void *table_find(const AmbitFunctionList *table, const char *name) {
 template <typename F>
 bool lookup(const AmbitFunctionList *table, const char *name, F *out) {
     *out = reinterpret_cast<F>(table_find(table, name));
-    if (*out == nullptr) fprintf(stderr, "Audio: the function table has no %s.\n", name);
+    if (*out == nullptr) audio::say("Audio: the function table has no %s.\n", name);
     return *out != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "audio_device.h"
 
 #include "audio_capture.h"
+#include "audio_message.h"
 #include "audio_mixer.h"
 
 #include <alsa/asoundlib.h>
@@ -105,8 +106,8 @@ bool pcm_open(Pcm &p, snd_pcm_stream_t stream, const char *consequence) {
     int err = snd_pcm_open(&p.pcm, p.name.c_str(), stream, SND_PCM_NONBLOCK);
     if (err == 0) err = pcm_configure(p, stream);
     if (err == 0) return true;
-    fprintf(stderr, "Audio: cannot open the %s device \"%s\" (%s); %s.\n", p.direction,
-            p.name.c_str(), snd_strerror(err), consequence);
+    say("Audio: cannot open the %s device \"%s\" (%s); %s.\n", p.direction, p.name.c_str(),
+        snd_strerror(err), consequence);
     pcm_close(p);
     return false;
 }
@@ -120,8 +121,8 @@ bool pcm_recover(Pcm &p, int err, snd_pcm_stream_t stream, const char *consequen
         if (again >= 0) return true;
         err = again;  // what really went wrong
     }
-    fprintf(stderr, "Audio: the %s device \"%s\" stopped working (%s); %s.\n", p.direction,
-            p.name.c_str(), snd_strerror(err), consequence);
+    say("Audio: the %s device \"%s\" stopped working (%s); %s.\n", p.direction, p.name.c_str(),
+        snd_strerror(err), consequence);
     pcm_close(p);
     return false;
 }
@@ -153,10 +154,9 @@ public:
         unsigned rate = play_.pcm ? play_.rate : kFallbackRate;
         mixer_->rate_set(rate);
         if (pcm_open(record_, SND_PCM_STREAM_CAPTURE, kNoCapture) && record_.rate != 48000)
-            fprintf(stderr,
-                    "Audio: the capture device \"%s\" runs at %u Hz, not 48000; captured "
-                    "samples are at that rate.\n",
-                    record_.name.c_str(), record_.rate);
+            say("Audio: the capture device \"%s\" runs at %u Hz, not 48000; captured "
+                "samples are at that rate.\n",
+                record_.name.c_str(), record_.rate);
         // Buffers for the life of the thread: the loop allocates nothing.
         period_ = rate / 100;
         if (play_.pcm && play_.buffer >= 2) period_ = std::min(period_, unsigned(play_.buffer / 2));

@@ -9,6 +9,7 @@
 #include "private_x_server.h"
 
 #include <chrono>
+#include <utility>
 #include <thread>
 
 namespace {
@@ -23,15 +24,17 @@ int CaptureLevel(unsigned, unsigned channel) { return channel == 0 ? 2000 : 6000
 
 class AudioPlatformTest : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start("out", "in"); }
+
+    void Start(const char *playback, const char *capture) {
         ASSERT_TRUE(server_.start());
         const std::string &dir = program_.dir();
         ASSERT_TRUE(program_.copy_in(AUDIO_PLUGIN_PATH, "audio.so"));
         ASSERT_TRUE(program_.write_file(".asoundrc", test_asoundrc(dir, FAKE_DEVICE_PATH)));
         ASSERT_TRUE(raw_stereo_write(dir + "/in.raw", 48000 * 60, CaptureLevel));
         program_.set_env("HOME", dir);
-        program_.set_env("AUDIO_PLUGIN_PLAYBACK", "out");
-        program_.set_env("AUDIO_PLUGIN_CAPTURE", "in");
+        program_.set_env("AUDIO_PLUGIN_PLAYBACK", playback);
+        program_.set_env("AUDIO_PLUGIN_CAPTURE", capture);
         started_ = std::chrono::steady_clock::now();
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window(800, 600)) << program_.output();
@@ -92,6 +95,42 @@ TEST_F(AudioPlatformTest, KnownCapturedSamplesAreDrawnInThePlot) {
     middle -= program_.place().y;
     EXPECT_LT(image.count(left, middle - 40, right, middle + 40, 255, 255, 255), 20);
     EXPECT_EQ(program_.read_file("my_stderr.txt"), "");
+}
+
+class AudioPlatformTestWithoutDevices : public AudioPlatformTest {
+protected:
+    void SetUp() override { Start("nowhere", "nowhere"); }
+};
+
+TEST_F(AudioPlatformTestWithoutDevices, SaysSoOnceWhileRunningAndTheProgramGoesOn) {
+    ASSERT_TRUE(program_.wait_file(
+        "my_stderr.txt",
+        "Audio: cannot open the playback device \"nowhere\" (No such file or directory); nothing "
+        "will be heard.\n"));
+    ASSERT_TRUE(program_.wait_file("my_stderr.txt",
+                                   "Audio: cannot open the capture device \"nowhere\" (No such "
+                                   "file or directory); capture gives no samples.\n"));
+    // The tone is played and stopped while frames go on: the pointer's circle
+    // follows the mouse (the last place is away from the plot).
+    for (auto [x, y] : {std::pair{0.3f, 0.1f}, {-0.3f, 0.1f}, {-0.8f, -0.6f}}) {
+        program_.move_to_pointer(x, y);
+        auto [root_x, root_y] = program_.root_of(x + 0.05f, y);
+        int cx = root_x - program_.place().x, cy = root_y - program_.place().y;
+        ASSERT_TRUE(program_.wait_image([&](const WindowImage &image) {
+            return image.count(cx - 2, cy - 2, cx + 3, cy + 3, 255, 255, 255) > 0;
+        })) << x;
+        if (x == 0.3f) program_.input("+b3");
+        if (x == -0.3f) program_.input("-b3");
+    }
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(program_.running());
+    std::string err = program_.read_file("my_stderr.txt");
+    size_t lines = 0;
+    for (size_t at = err.find("Audio: "); at != std::string::npos; at = err.find("Audio: ", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 2u) << err;
+    // Capture gives no samples: the plot is not drawn.
+    EXPECT_EQ(program_.capture().count(220, 80, 580, 520, 255, 255, 255), 0);
 }
 
 }  // namespace
