@@ -152,6 +152,35 @@ TEST(AudioMixer, ALoopPlaysUntilStoppedAndAStopIsImmediate) {
     EXPECT_EQ(SoundingFrames(Mix(mixer, 100)), 0u);
 }
 
+TEST(AudioMixer, SetMovesAndChangesAPlayingInstanceFromTheNextSample) {
+    Mixer mixer;
+    mixer.master_volume_set(1);
+    std::vector<int16_t> level(1000, 16384);
+    Placement p;
+    p.position[0] = -1;
+    uint playing = mixer.play(mixer.sound_create(kInt16, 1, 1000, 48000, level.data()), p);
+    std::vector<int16_t> out = Mix(mixer, 100);
+    EXPECT_EQ(out[198], 16384);
+    EXPECT_EQ(out[199], 0);
+    p.position[0] = 1;  // to the right
+    mixer.set(playing, p);
+    out = Mix(mixer, 100);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[1], 16384);
+    p.volume = 0.5f;
+    p.pitch = 2;  // the 800 samples left go by in 400 frames
+    mixer.set(playing, p);
+    out = Mix(mixer, 1000);
+    EXPECT_EQ(out[1], 8192);
+    size_t last = 0;  // on the right now
+    for (size_t f = 0; f < 1000; f++)
+        if (out[2 * f + 1] != 0) last = f + 1;
+    EXPECT_NEAR(double(last), 400, 1);
+    EXPECT_FALSE(mixer.is_playing(playing));
+    mixer.set(playing, p);  // ended: nothing to change
+    EXPECT_EQ(SoundingFrames(Mix(mixer, 10)), 0u);
+}
+
 TEST(AudioMixer, PositionAgainstTheListenerPansWithEqualPower) {
     const float kHalfway = float((1 + M_SQRT1_2) * M_PI / 4);
     struct Case {
