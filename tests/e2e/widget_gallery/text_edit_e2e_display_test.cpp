@@ -7,12 +7,12 @@
 
 #include "e2e_process.h"
 #include "e2e_program.h"
+#include "frame_count_report.h"
 #include "private_x_server.h"
 
 #include <X11/Xatom.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start());
         program_.set_env("GALLERY_PAGE", "Text edit");
-        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
+        if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
         ASSERT_TRUE(program_.wait_output("page Text edit\n")) << program_.output();
@@ -149,15 +149,12 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     ClickIntoTheLineEdit();
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
-    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
-    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
-    std::string report = program_.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
-    long frames = -1, ours = -1;
-    lines >> word >> frames >> word >> ours;
-    EXPECT_EQ(frames, 120) << report;
-    EXPECT_EQ(ours, 0) << report;
+    ASSERT_TRUE(program_.write_file("frame_count.start", ""));
+    ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
+    std::string report = program_.read_file("frame_count.txt");
+    auto totals = frame_count_totals(report);
+    EXPECT_EQ(totals["frames"], 120) << report;
+    EXPECT_EQ(totals["ours"], 0) << report;
 }
 
 }  // namespace
