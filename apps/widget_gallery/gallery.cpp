@@ -68,8 +68,8 @@ void tabs_draw(float aspect) {
     for (unsigned i = 0; i < gallery_page_count; i++) {
         float shade = i == gallery.page ? 1.0f : 0.55f;
         quiver_text_line_draw(tab_x(i) + 0.02f, aspect - kTabHeight * 0.6f, kGalleryTextSize,
-                              QUIVER_T_SPACE, gallery_pages[i].name, shade, shade, shade, 1.0f,
-                              uint(-1));
+                              QUIVER_T_SPACE, quiver_translate(gallery_pages[i].name), shade, shade,
+                              shade, 1.0f, uint(-1));
     }
 }
 
@@ -101,14 +101,18 @@ unsigned page_from_environment() {
 
 }  // namespace
 
-void gallery_label(float x, float y, const char *text) {
+void gallery_text(float x, float y, const char *text) {
     quiver_text_line_draw(x, y, kGalleryTextSize, QUIVER_T_SPACE, text, 1, 1, 1, 1, uint(-1));
+}
+
+void gallery_label(float x, float y, const char *text) {
+    gallery_text(x, y, quiver_translate(text));
 }
 
 void gallery_value(float x, float y, const char *label, double value) {
     char line[96];
-    snprintf(line, sizeof line, "%s %g", label, value);
-    gallery_label(x, y, line);
+    snprintf(line, sizeof line, "%s %g", quiver_translate(label), value);
+    gallery_text(x, y, line);
 }
 
 void gallery_report(const char *format, ...) {
