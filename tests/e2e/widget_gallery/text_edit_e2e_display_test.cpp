@@ -2,7 +2,8 @@
 // drives it: a real click into the line edit and real typing through XTest
 // put the text on screen and in the value; Ctrl+V pastes what xclip put on
 // the clipboard and Ctrl+C hands a dragged selection to xclip; with the edit
-// focused, a steady-state frame allocates nothing from our code.
+// focused, a steady-state frame allocates nothing from our code, nor does a
+// frame of pointer motion.
 #include <gtest/gtest.h>
 
 #include "e2e_process.h"
@@ -150,6 +151,24 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
     ASSERT_TRUE(program_.write_file("frame_count.start", ""));
+    ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
+    std::string report = program_.read_file("frame_count.txt");
+    auto totals = frame_count_totals(report);
+    EXPECT_EQ(totals["frames"], 120) << report;
+    EXPECT_EQ(totals["ours"], 0) << report;
+}
+
+// Every frame sees a new pointer position: the messages go through the queue
+// one or more a frame, which must not grow or renew its storage.
+TEST_F(GalleryTextEdit, PointerMotionAllocatesNothingFromOurCode) {
+    if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
+    program_.move_to_pointer(-0.8f, 0);
+    Pause(300);
+    ASSERT_TRUE(program_.write_file("frame_count.start", ""));
+    for (int step = 0; step < 2000 && !program_.file_exists("frame_count.txt"); step++) {
+        program_.move_to_pointer(-0.8f + 0.001f * float(step % 1000), 0.1f * float(step % 3));
+        Pause(5);
+    }
     ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
     std::string report = program_.read_file("frame_count.txt");
     auto totals = frame_count_totals(report);
