@@ -22,6 +22,11 @@ struct WindowImage {
     const uint8_t *at(int x, int y) const {
         return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
     }
+    // The pixel (column, row) at a point of the window's pointer space: x from
+    // -1 to 1 across, y upwards from the centre, one unit is half the width.
+    std::pair<int, int> pixel_of(float x, float y) const {
+        return {int((x + 1) / 2 * float(width)), int(float(height) / 2 - y * float(width) / 2)};
+    }
     // Pixels in [x0, x1) x [y0, y1) (clipped to the image) within tolerance of the colour.
     int count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b,
               int tolerance = 8) const;

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e_process.h"
-#include "e2e_program.h"
+#include "gallery_e2e.h"
 #include "frame_count_report.h"
-#include "private_x_server.h"
 
 #include <X11/Xatom.h>
 
@@ -19,7 +18,6 @@
 namespace {
 
 constexpr const char *kTitle = "Widget Gallery";
-constexpr int kWidth = 1000, kHeight = 700;
 // The page's line edit: its text origin, length and size in pointer space.
 constexpr float kFieldX = -0.55f, kFieldLength = 0.6f, kTextSize = 0.016f;
 constexpr float kLineY = 0.7f - 0.22f - 0.1f;
@@ -35,12 +33,8 @@ constexpr bool kSanitized = false;
 class GalleryTextEdit : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", "Text edit");
         if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
-        ASSERT_TRUE(program_.wait_output("page Text edit\n")) << program_.output();
+        ASSERT_TRUE(gallery_start(server_, program_, "Text edit"));
     }
 
     void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -56,6 +50,16 @@ protected:
         Pause(150);
         program_.input("-b1");
         Pause(100);
+    }
+
+    // The frame counter's report, once written: its 120 frames, none of
+    // them with an allocation of our code.
+    void ExpectNoAllocationOfOurs() {
+        ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
+        std::string report = program_.read_file("frame_count.txt");
+        auto totals = frame_count_totals(report);
+        EXPECT_EQ(totals["frames"], 120) << report;
+        EXPECT_EQ(totals["ours"], 0) << report;
     }
 
     // Columns of the line edit's box holding text in the active colour:
@@ -151,11 +155,7 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
     ASSERT_TRUE(program_.write_file("frame_count.start", ""));
-    ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
-    std::string report = program_.read_file("frame_count.txt");
-    auto totals = frame_count_totals(report);
-    EXPECT_EQ(totals["frames"], 120) << report;
-    EXPECT_EQ(totals["ours"], 0) << report;
+    ExpectNoAllocationOfOurs();
 }
 
 // Every frame sees a new pointer position: the messages go through the queue
@@ -169,11 +169,7 @@ TEST_F(GalleryTextEdit, PointerMotionAllocatesNothingFromOurCode) {
         program_.move_to_pointer(-0.8f + 0.001f * float(step % 1000), 0.1f * float(step % 3));
         Pause(5);
     }
-    ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
-    std::string report = program_.read_file("frame_count.txt");
-    auto totals = frame_count_totals(report);
-    EXPECT_EQ(totals["frames"], 120) << report;
-    EXPECT_EQ(totals["ours"], 0) << report;
+    ExpectNoAllocationOfOurs();
 }
 
 }  // namespace

@@ -4,24 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "e2e_process.h"
-#include "e2e_program.h"
-#include "private_x_server.h"
+#include "gallery_e2e.h"
 
 #include <string>
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
+constexpr float kAspect = float(kGalleryHeight) / kGalleryWidth;
 
 // White (label) or grey (tab) text pixels in a band of pointer space: x from
 // x0 to x1, y from y0 up to y1.
 int TextPixels(const WindowImage &image, float x0, float x1, float y0, float y1) {
-    auto column = [&](float x) { return int((x + 1) / 2 * float(image.width)); };
-    auto row = [&](float y) { return int((kAspect - y) / 2 * float(image.width)); };
+    auto [left, top] = image.pixel_of(x0, y1);
+    auto [right, bottom] = image.pixel_of(x1, y0);
     int lit = 0;
-    for (int y = row(y1); y < row(y0); y++)
-        for (int x = column(x0); x < column(x1); x++) {
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++) {
             const uint8_t *p = image.at(x, y);
             if (p[0] > 100 && p[1] > 100 && p[2] > 100) lit++;
         }
@@ -42,17 +40,14 @@ std::string TranslationFile(const std::vector<std::pair<std::string, std::string
 
 TEST(GalleryTranslation, ATranslatedLabelAndTabShowTheirNewWords) {
     PrivateXServer server;
-    ASSERT_TRUE(server.start());
     E2eProgram program(WIDGET_GALLERY_PATH, "Widget Gallery");
     std::string file =
         TranslationFile({{"Widget gallery", "Galerie der Bedienelemente im Ueberblick"},
                          {"Icons", "Sinnbilder aller Art, dreidimensional"}});
     ASSERT_NE(file, "");
     ASSERT_TRUE(program.write_file("quiver_language_translation.txt", file));
-    ASSERT_TRUE(program.start(server.display()));
-    ASSERT_TRUE(program.wait_window(kWidth, kHeight)) << program.output();
     // Reports and page names stay the program's own.
-    ASSERT_TRUE(program.wait_output("page Start\n")) << program.output();
+    ASSERT_TRUE(gallery_start(server, program, "Start"));
 
     // The start page's title at (-0.9, aspect / 2) and the last tab from
     // x = -0.23 run on past where their own words end, over empty page.
