@@ -44,8 +44,10 @@ TEST(GalleryIcons, PressedIconLightsUpAndAClickSelectsIt) {
     WindowImage hovering = program.capture();
     program.input("+b1");
     // the pointer's light rises towards 1 at 5 dt per frame: about a second
+    // (a loaded machine's frames are longer, so wait for the full light)
     bool lit = program.wait_image([&](const WindowImage &image) {
-        return brightest(image, x, y) > brightest(hovering, x, y) + 120;
+        return brightest(image, x, y) > brightest(hovering, x, y) + 120 &&
+               brightest(image, x, y) > 3 * 200;
     });
     WindowImage pressed = program.capture();
     program.input("-b1");
