@@ -1,0 +1,282 @@
+// The built gamepad.so in the working directory of the platform (on its
+// in-memory window system), fed recorded sessions through
+// GAMEPAD_EVENT_SOURCE: the users it takes, the axes it allocates and sets,
+// the button events the program sees in its event pass, unplugging at the
+// end of a recording or when a FIFO's writer leaves, and bad records.
+#include "gamepad_recording.h"
+#include "plugin_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t frame_ns = 20000000;  // 50 frames a second
+
+// Records stamped here are played in that frame (1 is the first).
+double in_frame(unsigned frame) { return 0.02 * frame - 0.01; }
+
+struct AxisView {
+    std::string name;
+    uint user, type, dimensions;
+    float x, y;
+};
+
+class GamepadPlugin : public PluginTest {
+protected:
+    void SetUp() override {
+        PluginTest::SetUp();
+        Install(GAMEPAD_PLUGIN_PATH, "gamepad.so");
+    }
+    void TearDown() override {
+        unsetenv("GAMEPAD_EVENT_SOURCE");
+        PluginTest::TearDown();
+    }
+
+    // Starts the platform with the plug-in reading these sources.
+    std::string StartWith(const std::string &sources) {
+        setenv("GAMEPAD_EVENT_SOURCE", sources.c_str(), 1);
+        std::string out = StartAndRead();
+        hatch_action_func_set(&GamepadPlugin::Action, this);
+        return out;
+    }
+    std::string Path(const char *name) { return (dir_ / name).string(); }
+
+    // Runs frames of 20 ms; returns what the plug-in printed meanwhile.
+    std::string Run(unsigned frames) {
+        return h_test_stdout_of([&] {
+            for (unsigned i = 0; i < frames; i++) {
+                h_fake().counter += frame_ns;
+                Frame();
+                frames_run_++;
+            }
+        });
+    }
+
+    // The program's view: every button event of the event pass, as
+    // "<frame>:<+|->:<name>:<user>".
+    static void Action(HInputState *input, void *self) {
+        if (input->mode != HAM_EVENT) return;
+        auto *test = static_cast<GamepadPlugin *>(self);
+        for (uint i = 0; i < input->button_event_count; i++) {
+            const HButtonEvent &e = input->button_event[i];
+            char name[32] = "?";
+            hatch_button_get_name(e.user_id, e.button, name, sizeof name);
+            test->events_.push_back(std::to_string(test->frames_run_ + 1) + ":" +
+                                    (e.state ? "+" : "-") + name + ":" + std::to_string(e.user_id));
+            EXPECT_EQ(e.character, uint(-1));
+        }
+    }
+
+    std::vector<AxisView> Axes() {
+        std::vector<AxisView> out;
+        for (uint i = 0; i < input()->axis_count; i++) {
+            const HAxis &a = input()->axes[i];
+            if (a.name[0] != '\0')
+                out.push_back({a.name, a.user_id, a.type, a.dimensions, a.axis[0], a.axis[1]});
+        }
+        return out;
+    }
+    std::string AxisNames() {
+        std::string out;
+        for (const AxisView &a : Axes())
+            out += (out.empty() ? "" : ", ") + a.name + " u" + std::to_string(a.user) + " t" +
+                   std::to_string(a.type) + " d" + std::to_string(a.dimensions);
+        return out;
+    }
+    std::string Events() {
+        std::string out;
+        for (const std::string &e : events_) out += (out.empty() ? "" : " ") + e;
+        events_.clear();
+        return out;
+    }
+
+    std::vector<std::string> events_;
+    unsigned frames_run_ = 0;
+};
+
+TEST_F(GamepadPlugin, ARecordedSessionGivesAUserSticksTriggersAndButtonEvents) {
+    GamepadRecording r;
+    r.sync(0);
+    r.stick(in_frame(2), ABS_X, 32767, ABS_Y, -32768);  // right and up: the gate's corner
+    r.key(in_frame(3), BTN_SOUTH, 1);
+    r.key(in_frame(4), BTN_SOUTH, 0);
+    r.key(in_frame(4), BTN_EAST, 1);
+    r.add(in_frame(5), EV_ABS, ABS_X, 3000);  // back inside the dead zone
+    r.add(in_frame(5), EV_ABS, ABS_Y, 0);
+    r.add(in_frame(5), EV_ABS, ABS_RZ, 255);  // right trigger fully in
+    r.abs(in_frame(5), ABS_HAT0Y, -1);
+    r.key(in_frame(6), BTN_START, 1);
+    r.key(in_frame(6), BTN_TL, 1);  // still held when the recording ends
+    r.sync(in_frame(8));
+    ASSERT_TRUE(r.write(Path("session.bin")));
+
+    std::string start = StartWith(Path("session.bin"));
+    EXPECT_NE(start.find("Gamepad: Recorded controller (" + Path("session.bin") +
+                         ") is user 2 with 4 axes."),
+              std::string::npos)
+        << start;
+    EXPECT_EQ(input()->user_count, 3u);
+    EXPECT_EQ(AxisNames(),
+              "Left Stick u2 t1 d2, Right Stick u2 t1 d2, Left Trigger u2 t2 d1, "
+              "Right Trigger u2 t2 d1");
+
+    Run(2);
+    std::vector<AxisView> axes = Axes();
+    ASSERT_EQ(axes.size(), 4u);
+    EXPECT_NEAR(axes[0].x, 0.70711f, 1e-4);
+    EXPECT_NEAR(axes[0].y, 0.70711f, 1e-4);  // y up
+    EXPECT_EQ(axes[1].x, 0.0f);
+    EXPECT_EQ(Events(), "");
+
+    Run(4);
+    EXPECT_EQ(Events(),
+              "3:+Face A:2 4:-Face A:2 4:+Face B:2 5:+Sholder Right 2:2 5:+Up:2 "
+              "6:+Start:2 6:+Sholder Left 1:2");
+    axes = Axes();
+    EXPECT_EQ(axes[0].x, 0.0f);
+    EXPECT_EQ(axes[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(axes[3].x, 1.0f);
+
+    // The recording's end is the controller leaving: what it held is let go
+    // and its axes are freed.
+    std::string out = Run(3);
+    EXPECT_EQ(Events(), "8:-Face B:2 8:-Sholder Left 1:2 8:-Sholder Right 2:2 8:-Start:2 8:-Up:2");
+    EXPECT_NE(out.find("Gamepad: Recorded controller (" + Path("session.bin") +
+                       ", user 2) was unplugged (end of the recording)."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(input()->axis_count, 0u);
+    EXPECT_EQ(Run(5), "");
+}
+
+TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
+    GamepadRecording first, second;
+    first.sync(0);
+    second.sync(0);
+    first.key(in_frame(1), BTN_SOUTH, 1);
+    first.sync(in_frame(30));
+    second.stick(in_frame(1), ABS_RX, -32768, ABS_RY, 0);
+    second.key(in_frame(2), BTN_SOUTH, 1);
+    second.sync(in_frame(3));
+    ASSERT_TRUE(first.write(Path("one.bin")));
+    ASSERT_TRUE(second.write(Path("two.bin")));
+
+    StartWith(Path("one.bin") + ":" + Path("two.bin"));
+    EXPECT_EQ(input()->user_count, 4u);
+    Run(2);
+    EXPECT_EQ(Events(), "1:+Face A:2 2:+Face A:3");
+    std::vector<AxisView> axes = Axes();
+    ASSERT_EQ(axes.size(), 8u);
+    EXPECT_EQ(axes[5].name, "Right Stick");
+    EXPECT_EQ(axes[5].user, 3u);
+    EXPECT_FLOAT_EQ(axes[5].x, -1.0f);
+    EXPECT_EQ(axes[1].x, 0.0f);  // the other controller's right stick stays
+
+    // The second leaves first; the first keeps its axes in the lower slots.
+    Run(2);
+    EXPECT_EQ(Events(), "3:-Face A:3");
+    EXPECT_EQ(AxisNames(),
+              "Left Stick u2 t1 d2, Right Stick u2 t1 d2, Left Trigger u2 t2 d1, "
+              "Right Trigger u2 t2 d1");
+    EXPECT_EQ(input()->axis_count, 4u);
+}
+
+TEST_F(GamepadPlugin, BadRecordsAreSkippedWithAMessageAndTheRestStillPlays) {
+    GamepadRecording r;
+    r.sync(0);
+    r.key(in_frame(1), BTN_SOUTH, 1);
+    r.add(in_frame(1), 0x1f, 0, 0);           // record 4
+    r.add(in_frame(1), EV_KEY, BTN_EAST, 7);  // record 5
+    r.key(in_frame(2), BTN_SOUTH, 0);
+    ASSERT_TRUE(r.write(Path("bad.bin"), std::string(9, '\0')));
+
+    StartWith(Path("bad.bin"));
+    std::string out = Run(3);
+    EXPECT_EQ(Events(), "1:+Face A:2 2:-Face A:2");
+    std::string name = Path("bad.bin");
+    EXPECT_NE(out.find("Gamepad: " + name +
+                       ": record 4 is malformed (unknown event type: type 31 code 0 value 0); "
+                       "skipped."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Gamepad: " + name +
+                       ": record 5 is malformed (bad key value: type 1 code 305 value 7); "
+                       "skipped."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Gamepad: " + name + " ends inside a record (9 of 24 bytes); skipped."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("was unplugged (end of the recording)"), std::string::npos) << out;
+    EXPECT_EQ(input()->axis_count, 0u);
+}
+
+TEST_F(GamepadPlugin, AFloodOfBadRecordsIsReportedUpToALimit) {
+    GamepadRecording flood;
+    for (int i = 0; i < 40; i++) flood.add(0, EV_ABS, 0x7f, 0);
+    flood.key(0, BTN_SOUTH, 1);
+    ASSERT_TRUE(flood.write(Path("flood.bin")));
+    StartWith(Path("flood.bin"));
+    std::string out = Run(1);
+    EXPECT_EQ(Events(), "1:+Face A:2 1:-Face A:2");
+    EXPECT_EQ(h_test_count(out, "is malformed"), 20u) << out;
+    EXPECT_EQ(h_test_count(out, "further malformed records are skipped without a message"), 1u);
+}
+
+TEST_F(GamepadPlugin, AFifoPlugsInWithItsWriterAndOutWhenItLeavesKeepingTheUser) {
+    ASSERT_EQ(mkfifo(Path("pad").c_str(), 0600), 0);
+    std::string start = StartWith(Path("pad"));
+    EXPECT_EQ(start.find("is user"), std::string::npos) << start;  // nothing written yet
+    Run(2);
+    EXPECT_EQ(input()->axis_count, 0u);
+    EXPECT_EQ(input()->user_count, 2u);
+
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        int writer = open(Path("pad").c_str(), O_WRONLY | O_NONBLOCK);
+        ASSERT_GE(writer, 0);
+        GamepadRecording r;
+        r.stick(0, ABS_X, -32768, ABS_Y, 32767);  // left and down
+        r.key(0, BTN_X, 1);
+        std::string bytes = r.bytes();
+        ASSERT_EQ(write(writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        std::string out = Run(1);
+        EXPECT_NE(out.find("is user 2 with 4 axes."), std::string::npos) << out;
+        EXPECT_EQ(Events(), std::to_string(frames_run_) + ":+Face X:2");
+        std::vector<AxisView> axes = Axes();
+        ASSERT_EQ(axes.size(), 4u);
+        EXPECT_FLOAT_EQ(axes[0].x, -0.70710677f);
+        EXPECT_FLOAT_EQ(axes[0].y, -0.70710677f);
+
+        close(writer);
+        out = Run(1);
+        EXPECT_NE(out.find("user 2) was unplugged (its writer closed the FIFO)."),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(Events(), std::to_string(frames_run_) + ":-Face X:2");
+        EXPECT_EQ(input()->axis_count, 0u);
+        EXPECT_EQ(input()->user_count, 3u);  // plugging back in keeps user 2
+    }
+}
+
+TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
+    std::string out = StartWith(Path("missing.bin") + ":" + dir_.string());
+    EXPECT_NE(out.find("Gamepad: cannot open the event source " + Path("missing.bin") +
+                       ": No such file or directory."),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Gamepad: cannot open the event source " + dir_.string() +
+                       ": not a device, file or FIFO."),
+              std::string::npos)
+        << out;
+    Run(2);
+    EXPECT_EQ(input()->user_count, 2u);
+    EXPECT_EQ(input()->axis_count, 0u);
+}
+
+}  // namespace
