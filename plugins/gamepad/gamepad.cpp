@@ -49,7 +49,7 @@ bool gamepad_host_get(const AmbitFunctionList *table, GamepadHost *h) {
 }
 
 const char *const gamepad_source_variable = "GAMEPAD_EVENT_SOURCE";
-const char *const gamepad_device_directory = "/dev/input";
+const char *const gamepad_directory_variable = "GAMEPAD_DEVICE_DIRECTORY";
 constexpr uint gamepad_no_char = (uint)-1;            // buttons without a character
 constexpr uint gamepad_none = (uint)-1;               // no axis, no code
 constexpr unsigned gamepad_records_per_frame = 4096;  // a flood waits for the next frame
@@ -136,7 +136,8 @@ struct GamepadController {
 
 std::vector<std::unique_ptr<GamepadController>> gamepad_controllers;
 GamepadWatch gamepad_watch;
-bool gamepad_scanning = false;  // /dev/input, not the environment's sources
+bool gamepad_scanning = false;  // a directory of device nodes, not the environment's sources
+std::string gamepad_device_directory = "/dev/input";
 double gamepad_since_scan = 0;
 
 void gamepad_plug(GamepadController &c, const GamepadCapabilities &caps) {
@@ -221,16 +222,16 @@ void gamepad_device_try(const std::string &path, bool from_source) {
 }
 
 void gamepad_scan_directory() {
-    DIR *dir = opendir(gamepad_device_directory);
+    DIR *dir = opendir(gamepad_device_directory.c_str());
     if (dir == nullptr) return;
     while (dirent *e = readdir(dir))
         if (std::strncmp(e->d_name, "event", 5) == 0)
-            gamepad_device_try(std::string(gamepad_device_directory) + "/" + e->d_name, false);
+            gamepad_device_try(gamepad_device_directory + "/" + e->d_name, false);
     closedir(dir);
 }
 
 void gamepad_node_changed(void *, const char *name) {
-    gamepad_device_try(std::string(gamepad_device_directory) + "/" + name, false);
+    gamepad_device_try(gamepad_device_directory + "/" + name, false);
 }
 
 // Reads what the controller has for this frame, without blocking.
@@ -289,7 +290,7 @@ void gamepad_main(HInputState *input) {
             if (!gamepad_watch.poll(gamepad_node_changed, nullptr)) gamepad_since_scan = 0;
         } else if ((gamepad_since_scan += input->delta_time) >= gamepad_rescan_seconds) {
             gamepad_since_scan = 0;
-            gamepad_watch.open(gamepad_device_directory);
+            gamepad_watch.open(gamepad_device_directory.c_str());
             gamepad_scan_directory();
         }
     }
@@ -323,8 +324,10 @@ extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunc
             at = end + 1;
         }
     } else {
+        const char *directory = std::getenv(gamepad_directory_variable);
+        gamepad_device_directory = directory && *directory ? directory : "/dev/input";
         gamepad_scanning = true;
-        gamepad_watch.open(gamepad_device_directory);
+        gamepad_watch.open(gamepad_device_directory.c_str());
         gamepad_scan_directory();
     }
     gamepad_host.callback_set_main(gamepad_main);

@@ -34,6 +34,7 @@ protected:
     }
     void TearDown() override {
         unsetenv("GAMEPAD_EVENT_SOURCE");
+        unsetenv("GAMEPAD_DEVICE_DIRECTORY");
         PluginTest::TearDown();
     }
 
@@ -43,6 +44,11 @@ protected:
         std::string out = StartAndRead();
         hatch_action_func_set(&GamepadPlugin::Action, this);
         return out;
+    }
+    // Starts the platform with the plug-in looking for device nodes here.
+    std::string StartScanning(const std::string &directory) {
+        setenv("GAMEPAD_DEVICE_DIRECTORY", directory.c_str(), 1);
+        return StartWith("");
     }
     std::string Path(const char *name) { return (dir_ / name).string(); }
 
@@ -262,6 +268,59 @@ TEST_F(GamepadPlugin, AFifoPlugsInWithItsWriterAndOutWhenItLeavesKeepingTheUser)
         EXPECT_EQ(input()->axis_count, 0u);
         EXPECT_EQ(input()->user_count, 3u);  // plugging back in keeps user 2
     }
+}
+
+// Stands in for a controller's node in the device directory: a FIFO that
+// plays a Face A press when written.
+void gamepad_press_a(const std::string &fifo, int *writer) {
+    *writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(*writer, 0);
+    GamepadRecording r;
+    r.key(0, BTN_SOUTH, 1);
+    std::string bytes = r.bytes();
+    ASSERT_EQ(write(*writer, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+}
+
+TEST_F(GamepadPlugin, ANodeAppearingInTheWatchedDirectoryIsPickedUp) {
+    std::filesystem::create_directory(dir_ / "input");
+    ASSERT_EQ(mkfifo(Path("input/event3").c_str(), 0600), 0);  // there from the start
+    std::string start = StartScanning(Path("input"));
+    EXPECT_EQ(start.find("Gamepad:"), std::string::npos) << start;
+    Run(1);
+    ASSERT_EQ(mkfifo(Path("input/event7").c_str(), 0600), 0);  // plugged in while running
+    ASSERT_EQ(mkfifo(Path("input/js0").c_str(), 0600), 0);     // not an event node
+    Run(1);
+    int writers[3];
+    gamepad_press_a(Path("input/event7"), &writers[0]);
+    gamepad_press_a(Path("input/event3"), &writers[1]);
+    EXPECT_LT(open(Path("input/js0").c_str(), O_WRONLY | O_NONBLOCK), 0);  // nobody reads it
+    std::string out = Run(1);
+    EXPECT_NE(out.find("(" + Path("input/event3") + ") is user 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("(" + Path("input/event7") + ") is user 3"), std::string::npos) << out;
+    EXPECT_EQ(Events(), "3:+Face A:2 3:+Face A:3");
+    EXPECT_EQ(input()->axis_count, 8u);
+    close(writers[0]);
+    close(writers[1]);
+    Run(1);
+    EXPECT_EQ(Events(), "4:-Face A:2 4:-Face A:3");
+    EXPECT_EQ(input()->axis_count, 0u);
+}
+
+TEST_F(GamepadPlugin, WithoutTheDirectoryItLooksAgainEveryThreeSeconds) {
+    StartScanning(Path("later"));
+    Run(10);
+    std::filesystem::create_directory(dir_ / "later");
+    GamepadRecording r;
+    r.sync(0);
+    r.key(0, BTN_EAST, 1);
+    r.sync(10);
+    ASSERT_TRUE(r.write(Path("later/event0")));
+    EXPECT_EQ(Run(139), "");  // 2.98 s since the start
+    EXPECT_NE(Run(2).find("is user 2 with 4 axes"), std::string::npos);
+    EXPECT_EQ(Events(), "150:+Face B:2");
+    // From then on the directory is watched.
+    ASSERT_TRUE(r.write(Path("later/event1")));
+    EXPECT_NE(Run(1).find("(" + Path("later/event1") + ") is user 3"), std::string::npos);
 }
 
 TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
