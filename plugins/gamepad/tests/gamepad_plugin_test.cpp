@@ -160,15 +160,29 @@ TEST_F(GamepadPlugin, ARecordedSessionGivesAUserSticksTriggersAndButtonEvents) {
     EXPECT_EQ(Run(5), "");
 }
 
+// The toolkit's stick rule, word for word: the first slot of the user with
+// dimensions other than 1 and type 1, else the first with dimensions other
+// than 1. It does not look at names, so it sees freed slots too.
+int StickOf(const HInputState *input, uint user) {
+    for (int pass = 0; pass < 2; pass++)
+        for (uint i = 0; i < input->axis_count; i++) {
+            const HAxis &a = input->axes[i];
+            if (a.user_id == user && a.dimensions != 1 && (pass == 1 || a.type == 1)) return int(i);
+        }
+    return -1;
+}
+
 TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
     GamepadRecording first, second;
     first.sync(0);
     second.sync(0);
+    first.stick(in_frame(1), ABS_X, 32767, ABS_Y, 0);
     first.key(in_frame(1), BTN_SOUTH, 1);
-    first.sync(in_frame(30));
+    first.sync(in_frame(3));
     second.stick(in_frame(1), ABS_RX, -32768, ABS_RY, 0);
     second.key(in_frame(2), BTN_SOUTH, 1);
-    second.sync(in_frame(3));
+    second.stick(in_frame(2), ABS_X, 0, ABS_Y, -32768);
+    second.sync(in_frame(30));
     ASSERT_TRUE(first.write(Path("one.bin")));
     ASSERT_TRUE(second.write(Path("two.bin")));
 
@@ -182,14 +196,24 @@ TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
     EXPECT_EQ(axes[5].user, 3u);
     EXPECT_FLOAT_EQ(axes[5].x, -1.0f);
     EXPECT_EQ(axes[1].x, 0.0f);  // the other controller's right stick stays
+    // Each user's stick by the rule is its left stick.
+    ASSERT_EQ(StickOf(input(), 2), 0);
+    ASSERT_EQ(StickOf(input(), 3), 4);
+    EXPECT_FLOAT_EQ(input()->axes[0].axis[0], 1.0f);
+    EXPECT_FLOAT_EQ(input()->axes[4].axis[1], 1.0f);
 
-    // The second leaves first; the first keeps its axes in the lower slots.
+    // The first leaves; its slots are freed below the second's, and what the
+    // rule still finds there for user 2 is a stick at rest.
     Run(2);
-    EXPECT_EQ(Events(), "3:-Face A:3");
+    EXPECT_EQ(Events(), "3:-Face A:2");
     EXPECT_EQ(AxisNames(),
-              "Left Stick u2 t1 d2, Right Stick u2 t1 d2, Left Trigger u2 t2 d1, "
-              "Right Trigger u2 t2 d1");
-    EXPECT_EQ(input()->axis_count, 4u);
+              "Left Stick u3 t1 d2, Right Stick u3 t1 d2, Left Trigger u3 t2 d1, "
+              "Right Trigger u3 t2 d1");
+    EXPECT_EQ(input()->axis_count, 8u);
+    ASSERT_EQ(StickOf(input(), 2), 0);
+    EXPECT_EQ(input()->axes[0].axis[0], 0.0f);
+    EXPECT_EQ(input()->axes[0].axis[1], 0.0f);
+    EXPECT_EQ(StickOf(input(), 3), 4);
 }
 
 TEST_F(GamepadPlugin, BadRecordsAreSkippedWithAMessageAndTheRestStillPlays) {
