@@ -348,7 +348,7 @@ TEST_F(GamepadPlugin, WithoutTheDirectoryItLooksAgainEveryThreeSeconds) {
 }
 
 TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
-    std::string out = StartWith(Path("missing.bin") + ":" + dir_.string());
+    std::string out = StartWith(Path("missing.bin") + ":" + dir_.string() + ":/dev/null");
     EXPECT_NE(out.find("Gamepad: cannot open the event source " + Path("missing.bin") +
                        ": No such file or directory."),
               std::string::npos)
@@ -357,6 +357,8 @@ TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
                        ": not a device, file or FIFO."),
               std::string::npos)
         << out;
+    // A character device that answers no evdev query.
+    EXPECT_NE(out.find("Gamepad: /dev/null is not a game controller."), std::string::npos) << out;
     Run(2);
     EXPECT_EQ(input()->user_count, 2u);
     EXPECT_EQ(input()->axis_count, 0u);

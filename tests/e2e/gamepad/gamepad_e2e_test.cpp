@@ -1,6 +1,7 @@
 // gamepad.so in a program's working directory with GAMEPAD_EVENT_SOURCE
 // naming a recorded session, under a private Xvfb: the event program sees
-// the controller's buttons as events of its own user, platform_test draws
+// the controller's buttons as events of its own user (and a bad record
+// skipped with a message), platform_test draws
 // its stick as it is held, and the end of the recording takes the axes away
 // while the program goes on.
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST_F(GamepadRun, TheEventProgramSeesTheControllersButtonsAsItsOwnUser) {
     r.key(0.2, BTN_SOUTH, 1);
     r.key(0.3, BTN_SOUTH, 0);
     r.key(0.4, BTN_EAST, 1);
+    r.add(0.45, EV_ABS, ABS_MAX + 1, 5);  // record 8, skipped
     r.key(0.5, BTN_EAST, 0);
     r.abs(0.6, ABS_HAT0X, -1);
     r.abs(0.7, ABS_HAT0X, 0);
@@ -71,6 +73,10 @@ TEST_F(GamepadRun, TheEventProgramSeesTheControllersButtonsAsItsOwnUser) {
               "release Sholder Right 1 user 2, release Select user 2, release Start user 2");
     EXPECT_NE(out.find("button press \"Face A\" code 65644 user 2 character 4294967295"),
               std::string::npos);
+    EXPECT_NE(out.find("Gamepad: session.bin: record 8 is malformed (code out of range: type 3 "
+                       "code 64 value 5); skipped."),
+              std::string::npos)
+        << out;
     EXPECT_TRUE(program.running());  // the controller leaving ends nothing else
 }
 
