@@ -80,7 +80,7 @@ GamepadPad::GamepadPad(const GamepadCapabilities &caps) {
         if (a.maximum <= a.minimum) a.present = false;  // no range, no values
     auto has = [&](uint16_t code) { return abs_[code].present; };
     for (unsigned code = 0; code < ABS_CNT; code++)
-        raw_[code] = abs_[code].minimum + (abs_[code].maximum - abs_[code].minimum) / 2;
+        raw_[code] = int32_t((int64_t(abs_[code].minimum) + abs_[code].maximum) / 2);  // any range
 
     auto add = [&](GamepadAxisKind kind, uint16_t x, uint16_t y, const char *name) {
         axes_[axis_count_++] = {kind, x, y, name};

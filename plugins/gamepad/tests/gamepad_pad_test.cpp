@@ -133,6 +133,15 @@ TEST(GamepadValues, SticksHaveADeadZoneReachOneAndPointUp) {
     pad.feed(record(EV_ABS, ABS_X, 255), sink);
     pad.value(0, v);
     EXPECT_NEAR(v[0], 1.0f, 1e-4);  // y rests half a step off its centre
+
+    // A device may report the whole int32 span.
+    GamepadPad wide(caps_with({ABS_X, ABS_Y}, INT32_MIN, INT32_MAX));
+    wide.value(0, v);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[1], 0.0f);
+    wide.feed(record(EV_ABS, ABS_Y, INT32_MIN), sink);
+    wide.value(0, v);
+    EXPECT_FLOAT_EQ(v[1], 1.0f);
 }
 
 TEST(GamepadValues, TriggersRunFromZeroToOneAndPressTheLowerShoulders) {
