@@ -139,8 +139,7 @@ struct GamepadController {
     char name[128] = "";
     double playback = 0;  // frame time since a file source opened
     unsigned faults = 0;
-    bool from_source = false;  // named in the environment, not found in /dev/input
-    bool finished = false;     // closed for good; dropped after the frame
+    bool finished = false;  // closed for good; dropped after the frame
 };
 
 std::vector<std::unique_ptr<GamepadController>> gamepad_controllers;
@@ -193,13 +192,14 @@ void gamepad_report_fault(GamepadController &c, const input_event &r, const char
     c.faults++;
 }
 
-// Opens a device node and keeps it when it is a game controller.
+// Opens a device node (found in the directory, or named in the environment:
+// from_source, which is told when it fails) and keeps it when it is a game
+// controller; files and FIFOs always are.
 void gamepad_device_try(const std::string &path, bool from_source) {
     for (const auto &c : gamepad_controllers)
         if (c->path == path && !c->finished) return;
     auto c = std::make_unique<GamepadController>();
     c->path = path;
-    c->from_source = from_source;
     if (!c->reader.open(path.c_str())) {
         // Nodes this user may not read are the usual case while scanning.
         if (from_source)
@@ -212,6 +212,7 @@ void gamepad_device_try(const std::string &path, bool from_source) {
         if (!gamepad_device_capabilities(c->reader.fd(), &caps) ||
             !gamepad_capabilities_are_gamepad(caps)) {
             if (from_source) printf("Gamepad: %s is not a game controller.\n", path.c_str());
+            fflush(stdout);
             return;
         }
         gamepad_device_name(c->reader.fd(), c->name, sizeof c->name);
