@@ -272,13 +272,20 @@ void gamepad_controller_read(GamepadController &c, double delta_time) {
                    c.path.c_str(), c.reader.truncated_bytes(), sizeof(input_event));
             fflush(stdout);
         }
-        if (got == GamepadRead::failed) {
-            gamepad_unplug(c, c.reader.error() == ENODEV ? "was unplugged" : "could not be read");
-            c.finished = true;
-        } else if (c.reader.kind() == GamepadSourceKind::fifo) {
+        int error = c.reader.error();
+        if (c.reader.kind() == GamepadSourceKind::fifo && got != GamepadRead::failed) {
             gamepad_unplug(c, "was unplugged (its writer closed the FIFO)");  // waits for the next
         } else {
-            gamepad_unplug(c, "was unplugged (end of the recording)");
+            // A device pulled out fails with ENODEV (a terminal-like node
+            // hangs up); any other failure ends the controller as well.
+            char why[160];
+            if (c.reader.kind() == GamepadSourceKind::file && got != GamepadRead::failed)
+                std::snprintf(why, sizeof why, "was unplugged (end of the recording)");
+            else if (got != GamepadRead::failed || error == ENODEV || error == EIO)
+                std::snprintf(why, sizeof why, "was unplugged");
+            else
+                std::snprintf(why, sizeof why, "could not be read (%s)", strerror(error));
+            gamepad_unplug(c, why);
             c.finished = true;
         }
         break;

@@ -3,6 +3,7 @@
 // GAMEPAD_EVENT_SOURCE: the users it takes, the axes it allocates and sets,
 // the button events the program sees in its event pass, unplugging at the
 // end of a recording or when a FIFO's writer leaves, and bad records.
+#include "fake_evdev.h"
 #include "gamepad_recording.h"
 #include "plugin_fixture.h"
 
@@ -345,6 +346,64 @@ TEST_F(GamepadPlugin, WithoutTheDirectoryItLooksAgainEveryThreeSeconds) {
     // From then on the directory is watched.
     ASSERT_TRUE(r.write(Path("later/event1")));
     EXPECT_NE(Run(1).find("(" + Path("later/event1") + ") is user 3"), std::string::npos);
+}
+
+TEST_F(GamepadPlugin, ADeviceIsQueriedForItsAxesNameAndStateAndReadUntilItGoesAway) {
+    FakeEvdev pad;
+    for (uint16_t key : {BTN_SOUTH, BTN_EAST, BTN_TL2, BTN_START}) pad.keys[key] = true;
+    for (uint16_t code : {ABS_X, ABS_Y, ABS_RX, ABS_RY}) {
+        pad.has_abs[code] = true;
+        pad.abs[code] = {128, 0, 255, 0, 40, 0};  // value, minimum, maximum, fuzz, flat
+    }
+    pad.has_abs[ABS_Z] = true;
+    pad.abs[ABS_Z] = {0, 0, 1023, 0, 0, 0};
+    pad.abs[ABS_X].value = 255;  // pushed right and Face B held as it appears
+    pad.held[BTN_EAST] = true;
+    ASSERT_TRUE(pad.open());
+
+    std::string start = StartWith(pad.path());
+    EXPECT_NE(start.find("Gamepad: Test Pad (" + pad.path() + ") is user 2 with 3 axes."),
+              std::string::npos)
+        << start;
+    EXPECT_EQ(AxisNames(), "Left Stick u2 t1 d2, Right Stick u2 t1 d2, Left Trigger u2 t2 d1");
+    Run(1);
+    EXPECT_EQ(Events(), "");  // what was held before is no press
+    std::vector<AxisView> axes = Axes();
+    EXPECT_NEAR(axes[0].x, 1.0f, 0.01f);
+    EXPECT_NEAR(axes[0].y, 0.0f, 0.01f);  // 128 is half a step off the centre
+
+    GamepadRecording r;
+    r.key(0, BTN_SOUTH, 1);
+    r.abs(0, ABS_Z, 1023);  // a trigger of a pad with digital shoulders presses nothing
+    r.abs(0, ABS_X, 150);   // 0.18 right: beyond the dead zone, inside the device's flat 0.31
+    ASSERT_TRUE(pad.write(r.bytes()));
+    Run(1);
+    EXPECT_EQ(Events(), "2:+Face A:2");
+    axes = Axes();
+    EXPECT_EQ(axes[0].x, 0.0f);
+    EXPECT_EQ(axes[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(axes[2].x, 1.0f);
+
+    // Records were lost: the state is read afresh at the next report.
+    pad.held[BTN_SOUTH] = false;
+    pad.held[BTN_START] = true;
+    pad.abs[ABS_X].value = 128;
+    pad.abs[ABS_Y].value = 0;  // up
+    GamepadRecording dropped;
+    dropped.add(0, EV_SYN, SYN_DROPPED, 0);
+    dropped.key(0, BTN_EAST, 0);  // lost with the rest up to the report
+    ASSERT_TRUE(pad.write(dropped.bytes()));
+    Run(1);
+    EXPECT_EQ(Events(), "3:-Face A:2 3:+Start:2");
+    EXPECT_NEAR(Axes()[0].y, 1.0f, 1e-4);
+
+    pad.close();
+    std::string out = Run(1);
+    EXPECT_NE(out.find("Gamepad: Test Pad (" + pad.path() + ", user 2) was unplugged."),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Events(), "4:-Face B:2 4:-Start:2");
+    EXPECT_EQ(input()->axis_count, 0u);
 }
 
 TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
