@@ -159,8 +159,8 @@ void gamepad_plug(GamepadController &c, const GamepadCapabilities &caps) {
                                                stick ? 2 : 1);
         c.shown[i][0] = c.shown[i][1] = 0;
     }
-    printf("Gamepad: %s (%s) is user %u with %u axes.\n", c.name, c.path.c_str(), c.events.user,
-           c.pad->axis_count());
+    printf("Gamepad: %s (%s) is user %u with %u %s.\n", c.name, c.path.c_str(), c.events.user,
+           c.pad->axis_count(), c.pad->axis_count() == 1 ? "axis" : "axes");
     fflush(stdout);
 }
 

@@ -406,6 +406,30 @@ TEST_F(GamepadPlugin, ADeviceIsQueriedForItsAxesNameAndStateAndReadUntilItGoesAw
     EXPECT_EQ(input()->axis_count, 0u);
 }
 
+TEST_F(GamepadPlugin, AControllerNodeAppearingAmongOtherDevicesIsFound) {
+    FakeEvdev pad;
+    pad.keys[BTN_SOUTH] = true;
+    pad.has_abs[ABS_X] = pad.has_abs[ABS_Y] = true;
+    pad.abs[ABS_X] = pad.abs[ABS_Y] = {0, -512, 511, 0, 0, 0};
+    ASSERT_TRUE(pad.open());
+    std::filesystem::create_directory(dir_ / "input");
+    std::filesystem::create_symlink("/dev/null", dir_ / "input/event0");  // answers no query
+    std::string start = StartScanning(Path("input"));
+    EXPECT_EQ(start.find("Gamepad:"), std::string::npos) << start;  // nothing said of others
+    Run(1);
+    std::filesystem::create_symlink(pad.path(), dir_ / "input/event1");
+    std::string out = Run(1);
+    EXPECT_NE(out.find("Gamepad: Test Pad (" + Path("input/event1") + ") is user 2 with 1 axis."),
+              std::string::npos)
+        << out;
+    GamepadRecording r;
+    r.stick(0, ABS_X, -512, ABS_Y, 0);
+    ASSERT_TRUE(pad.write(r.bytes()));
+    Run(1);
+    ASSERT_EQ(Axes().size(), 1u);
+    EXPECT_NEAR(Axes()[0].x, -1.0f, 1e-4);
+}
+
 TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
     std::string out = StartWith(Path("missing.bin") + ":" + dir_.string() + ":/dev/null");
     EXPECT_NE(out.find("Gamepad: cannot open the event source " + Path("missing.bin") +
