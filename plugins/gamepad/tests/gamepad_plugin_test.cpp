@@ -5,12 +5,14 @@
 // end of a recording or when a FIFO's writer leaves, and bad records.
 #include "fake_evdev.h"
 #include "gamepad_recording.h"
+#include "heap_count.h"
 #include "plugin_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -171,6 +173,42 @@ int StickOf(const HInputState *input, uint user) {
             if (a.user_id == user && a.dimensions != 1 && (pass == 1 || a.type == 1)) return int(i);
         }
     return -1;
+}
+
+TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
+    if (!GAMEPAD_HEAP_COUNT) GTEST_SKIP() << "the allocator belongs to the sanitizer";
+    GamepadRecording r;
+    r.sync(0);
+    for (unsigned f = 1; f <= 60; f++) {  // the stick turning, Face A every other frame
+        r.add(in_frame(f), EV_ABS, ABS_X, int32_t(30000 * std::cos(f * 0.2)));
+        r.add(in_frame(f), EV_ABS, ABS_Y, int32_t(30000 * std::sin(f * 0.2)));
+        r.add(in_frame(f), EV_ABS, ABS_RZ, int32_t(f * 4));
+        r.key(in_frame(f), BTN_SOUTH, int32_t(f % 2));
+    }
+    r.sync(in_frame(70));
+    ASSERT_TRUE(r.write(Path("busy.bin")));
+    StartWith(Path("busy.bin"));
+    h_fake().log_enabled = false;
+    hatch_action_func_set(nullptr, nullptr);  // the recording program allocates itself
+    Run(5);
+    // The frame machinery of the in-memory window system allocates a little
+    // itself; the frames after the controller left are the baseline.
+    std::vector<float> seen;
+    seen.reserve(128);
+    auto count_frames = [&] {
+        heap_count_start();
+        for (int i = 0; i < 50; i++) {
+            h_fake().counter += frame_ns;
+            Frame();
+            seen.push_back(input()->axis_count > 0 ? input()->axes[0].axis[0] : 0.0f);
+        }
+        return heap_count_stop();
+    };
+    long at_work = count_frames();
+    EXPECT_NE(seen.front(), seen.back());  // it was at work
+    EXPECT_NE(Run(20).find("was unplugged"), std::string::npos);
+    long baseline = count_frames();
+    EXPECT_EQ(at_work, baseline);
 }
 
 TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
