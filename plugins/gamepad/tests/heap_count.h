@@ -8,7 +8,12 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GAMEPAD_HEAP_COUNT 0
-#else
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAMEPAD_HEAP_COUNT 0
+#endif
+#endif
+#ifndef GAMEPAD_HEAP_COUNT
 #define GAMEPAD_HEAP_COUNT 1
 #endif
 
