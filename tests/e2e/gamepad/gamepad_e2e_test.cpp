@@ -61,7 +61,10 @@ TEST_F(GamepadRun, TheEventProgramSeesTheControllersButtonsAsItsOwnUser) {
     r.sync(1.0);
     E2eProgram program(HATCH_EVENTS_PATH, "Hatch Events");
     Run(program, r);
+    // The plug-in says it is unplugged in its main callback, before the
+    // program's event pass prints that frame's releases.
     ASSERT_TRUE(program.wait_output("was unplugged (end of the recording)")) << program.output();
+    ASSERT_TRUE(program.wait_output("release \"Start\"")) << program.output();
     std::string out = program.output();
     EXPECT_NE(out.find("Gamepad: Recorded controller (session.bin) is user 2 with 4 axes."),
               std::string::npos)
