@@ -9,7 +9,11 @@
 
 #include <cstdlib>
 
+// One session per process: later calls (other test suites) reuse it.
 inline void quiver_gl_start(uint width, uint height) {
+    static bool started = false;
+    if (started) return;
+    started = true;
     auto text_start = [] {
         quiver_font_tables_init();
         quiver_text_init();

@@ -1,6 +1,10 @@
 // Text drawing: the font lives in one vertex pool (the glyph vertices first,
 // then each character's index list as raw bytes) and is drawn with one
-// flat-colour shader, one draw call per visible glyph.
+// flat-colour shader. A line is drawn as one batch: each glyph's triangles are
+// copied with the pen offset already added into memory reserved at start-up,
+// then drawn with one matrix upload and one draw call (more only when a line
+// outgrows the batch). Per-draw cost, not triangles, dominates text on most
+// drivers, so this is what keeps labels cheap.
 #include "quiver.h"
 
 #include "font_glyphs.h"
@@ -17,6 +21,14 @@ const char *const kVertexSource =
     "ModelViewProjectionMatrix * vec4(vertex, 0.0, 1.0);}";
 const char *const kFragmentSource = "uniform vec4 color;void main(){\tgl_FragColor = color;}";
 
+// A glyph's own copy of the triangles: the glyph vertices it uses, in order of
+// first use, and its index list renumbered into them. Same triangles in the
+// same order, but small enough to copy per glyph.
+struct GlyphMesh {
+    uint first_vertex = 0, vertex_count = 0;
+    uint first_index = 0, index_count = 0;
+};
+
 struct TextState {
     OArrayPool *pool = nullptr;
     OArraySection *glyph_vertices = nullptr;
@@ -24,11 +36,80 @@ struct TextState {
     OShader *shader = nullptr;
     int32_t color_location = -1;
     QTextDrawObserver observer = nullptr;
+
+    GlyphMesh meshes[256];
+    std::vector<float> mesh_vertices;  // (x, y) pairs
+    std::vector<uint> mesh_indices;
+    OArrayPool *batch = nullptr;      // Q_TEXT_BATCH_VERTICES float x2 vertices
+    std::vector<uint> batch_indices;  // Q_TEXT_BATCH_INDICES, sized once
+    uint64_t draw_calls = 0;
 };
 
 TextState g;
 
 uint slots_for(uint count) { return (count + 1) / 2; }  // two 4-byte indices per 8-byte vertex
+
+void glyph_meshes_build() {
+    std::vector<uint> local(quiver_font_vertex_count, uint(-1));
+    std::vector<uint> used;
+    for (uint code = 0; code < 256; code++) {
+        uint count = q_text_section_index_count(uint8_t(code));
+        if (count == 0) continue;
+        const uint *indices = q_font_index_list(uint8_t(code));
+        GlyphMesh &mesh = g.meshes[code];
+        mesh.first_vertex = uint(g.mesh_vertices.size() / 2);
+        mesh.first_index = uint(g.mesh_indices.size());
+        mesh.index_count = count;
+        used.clear();
+        for (uint i = 0; i < count; i++) {
+            uint v = indices[i];
+            if (local[v] == uint(-1)) {
+                local[v] = uint(used.size());
+                used.push_back(v);
+                g.mesh_vertices.push_back(quiver_font_vertices[v * 2]);
+                g.mesh_vertices.push_back(quiver_font_vertices[v * 2 + 1]);
+            }
+            g.mesh_indices.push_back(local[v]);
+        }
+        mesh.vertex_count = uint(used.size());
+        for (uint v : used) local[v] = uint(-1);
+    }
+}
+
+// What is being gathered for the current line.
+struct Batch {
+    uint vertices = 0, indices = 0;
+    bool matrices_sent = false;
+};
+
+void batch_flush(Batch &b) {
+    if (b.indices == 0) return;
+    if (!b.matrices_sent) {
+        o_array_bind(g.batch);
+        if (o_shader_get() != nullptr) o_shader_matrices_update();
+        b.matrices_sent = true;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indices), GL_UNSIGNED_INT, g.batch_indices.data());
+    g.draw_calls++;
+    b.vertices = b.indices = 0;
+}
+
+void batch_add(Batch &b, const GlyphMesh &mesh, float pen) {
+    if (b.vertices + mesh.vertex_count > Q_TEXT_BATCH_VERTICES ||
+        b.indices + mesh.index_count > Q_TEXT_BATCH_INDICES)
+        batch_flush(b);
+    float *out = reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2;
+    const float *in = g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2;
+    for (uint k = 0; k < mesh.vertex_count; k++) {
+        out[k * 2] = in[k * 2] + pen;
+        out[k * 2 + 1] = in[k * 2 + 1];
+    }
+    uint *index_out = g.batch_indices.data() + b.indices;
+    const uint *index_in = g.mesh_indices.data() + mesh.first_index;
+    for (uint k = 0; k < mesh.index_count; k++) index_out[k] = index_in[k] + b.vertices;
+    b.vertices += mesh.vertex_count;
+    b.indices += mesh.index_count;
+}
 
 }  // namespace
 
@@ -66,11 +147,27 @@ uint q_text_section_index_count(uint8_t code) {
     return count < s->count * 2 ? count : s->count * 2;
 }
 
+const void *q_text_section_indices(uint8_t code) {
+    const OArraySection *s = g.sections[code];
+    return s == nullptr ? nullptr : g.pool->data + size_t(s->start) * g.pool->stride;
+}
+
+OShader *q_text_shader(void) { return g.shader; }
+
+int32_t q_text_color_location(void) { return g.color_location; }
+
+uint64_t q_text_draw_calls(void) { return g.draw_calls; }
+
 void q_text_draw_observer_set(QTextDrawObserver observer) { g.observer = observer; }
 
 extern "C" void quiver_text_init(void) {
     if (g.shader != nullptr) return;
     q_text_pool_build();
+    glyph_meshes_build();
+    const uint types[1] = {O_TYPE_FLOAT};
+    const uint sizes[1] = {2};
+    g.batch = o_array_allocate(Q_TEXT_BATCH_VERTICES, types, sizes, 1);
+    g.batch_indices.assign(Q_TEXT_BATCH_INDICES, 0);
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "color font");
     g.color_location = o_shader_uniform_location(g.shader, "color");
 }
@@ -91,26 +188,21 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
         o_shader_set(g.shader);
         o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
     }
-    // Nothing else binds a pool inside this loop, so one bind serves every glyph.
-    bool bound = false;
-    float width = 0;
+    Batch batch;
+    float width = 0, pen = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
-        if (drawing && g.sections[t[i]] != nullptr) {
-            if (!bound) {
-                o_array_bind(g.pool);
-                bound = true;
-            }
-            if (o_shader_get() != nullptr) o_shader_matrices_update();
-            uint n = q_text_section_index_count(t[i]);
-            const void *indices = g.pool->data + size_t(g.sections[t[i]]->start) * g.pool->stride;
-            glDrawElements(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, indices);
-            if (g.observer != nullptr) g.observer(t[i], n, indices);
+        const GlyphMesh &mesh = g.meshes[t[i]];
+        if (drawing && mesh.index_count != 0) {
+            batch_add(batch, mesh, pen);
+            if (g.observer != nullptr)
+                g.observer(t[i], mesh.index_count, q_text_section_indices(t[i]));
         }
         if (t[i + 1] == 0) break;
         float advance = quiver_text_pair_advance(t[i], t[i + 1]);
         width += advance;
-        o_matrix_translate(nullptr, advance + spacing, 0, 0);
+        pen += advance + spacing;
     }
+    if (drawing) batch_flush(batch);
     o_matrix_pop(nullptr);
     return width * size;
 }
