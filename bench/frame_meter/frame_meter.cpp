@@ -45,8 +45,12 @@ struct Meter {
     Frame *measured = nullptr;  // allocated at load, before the program runs
     int measured_count = 0;
     uintptr_t exe_begin = 0, exe_end = 0;  // the executable's code
+    // Allocation sites of the measured frames: return address -> count.
+    static constexpr int kSites = 4096;
+    uintptr_t site[kSites] = {};
+    uint32_t site_count[kSites] = {};
 };
-Meter m;
+constinit Meter m;  // constant-initialised: ready before any constructor runs
 
 double now_ms(clockid_t clock) {
     timespec t;
@@ -83,6 +87,32 @@ void count_allocation(void *caller) {
     m.current.allocations++;
     uintptr_t a = reinterpret_cast<uintptr_t>(caller);
     if (a >= m.exe_begin && a < m.exe_end) m.current.own_allocations++;
+    if (m.seen <= m.warmup) return;
+    for (uint32_t h = uint32_t((a >> 2) * 2654435761u) % Meter::kSites, probe = 0;
+         probe < 16; probe++, h = (h + 1) % Meter::kSites) {
+        if (m.site[h] == a || m.site[h] == 0) {
+            m.site[h] = a;
+            m.site_count[h]++;
+            return;
+        }
+    }
+}
+
+// The busiest allocation sites, as "module:function" with allocations per frame.
+void write_sites(FILE *f) {
+    for (int rank = 0; rank < 5; rank++) {
+        int best = -1;
+        for (int i = 0; i < Meter::kSites; i++)
+            if (m.site_count[i] > 0 && (best < 0 || m.site_count[i] > m.site_count[best])) best = i;
+        if (best < 0) break;
+        Dl_info info = {};
+        dladdr(reinterpret_cast<void *>(m.site[best]), &info);
+        const char *module = info.dli_fname != nullptr ? strrchr(info.dli_fname, '/') : nullptr;
+        fprintf(f, " site%d %s:%s %.2f", rank,
+                module != nullptr ? module + 1 : "?", info.dli_sname != nullptr ? info.dli_sname : "?",
+                double(m.site_count[best]) / m.measured_count);
+        m.site_count[best] = 0;
+    }
 }
 
 template <typename T>
@@ -115,10 +145,12 @@ void write_report() {
     }
     fprintf(f,
             "frames %d samples %d wall_ms %.4f main_cpu_ms %.4f process_cpu_ms %.4f draws %.2f "
-            "matrix_uploads %.2f allocations %.2f own_allocations %.2f\n",
+            "matrix_uploads %.2f allocations %.2f own_allocations %.2f",
             m.measured_count, samples, median(&Frame::wall_ms), median(&Frame::main_cpu_ms),
             median(&Frame::process_cpu_ms), mean(&Frame::draws), mean(&Frame::matrix_uploads),
             mean(&Frame::allocations), mean(&Frame::own_allocations));
+    write_sites(f);
+    fprintf(f, "\n");
     if (fclose(f) == 0) rename(temporary, m.report);
 }
 
