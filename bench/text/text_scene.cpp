@@ -52,7 +52,8 @@ void raw_build() {
         const uint8_t *t = reinterpret_cast<const uint8_t *>(scene.lines[i]);
         float pen = 0, pen_y = (line_y(i) - line_y(0)) / kSize;
         for (uint k = 0; t[k] != 0; k++) {
-            q_text_glyph_place(t[k], pen, pen_y, reinterpret_cast<float *>(scene.raw->data) + v * 2,
+            q_text_glyph_place(t[k], pen, pen_y, 1,
+                               reinterpret_cast<float *>(scene.raw->data) + v * 2,
                                scene.raw_indices.data() + n, v);
             v += q_text_glyph_vertex_count(t[k]);
             n += q_text_glyph_index_count(t[k]);
@@ -91,8 +92,8 @@ void action(HInputState *input, void *) {
             break;
         case Mode::glyph:
             for (int i = 0; i < kLines; i++)
-                reference_text_line_draw(kLeft, line_y(i), kSize, QUIVER_T_SPACE, scene.lines[i],
-                                         1, 1, 1, 1, -1);
+                reference_text_line_draw(kLeft, line_y(i), kSize, QUIVER_T_SPACE, scene.lines[i], 1,
+                                         1, 1, 1, -1);
             break;
     }
 }
@@ -121,7 +122,8 @@ int main() {
     if (scene.mode == Mode::raw) raw_build();
     uint glyphs = 0;
     for (const char *line : scene.lines)
-        for (const char *c = line; *c != 0; c++) glyphs += q_text_glyph_index_count(uint8_t(*c)) > 0;
+        for (const char *c = line; *c != 0; c++)
+            glyphs += q_text_glyph_index_count(uint8_t(*c)) > 0;
     std::printf("glyphs per frame %u\nlines per frame %d\n", glyphs, kLines);
     std::fflush(stdout);
     hatch_action_func_set(action, nullptr);

@@ -25,6 +25,16 @@ const void *q_text_section_indices(uint8_t code);
 OShader *q_text_shader(void);
 int32_t q_text_color_location(void);
 
+// A glyph's triangles as a line draws them (after quiver_text_init): the
+// vertices it uses and its index list renumbered into them, in the original
+// order. Place writes them with the glyph's origin at (x, y) and glyph units
+// scaled by size, the indices counted from base; a code without a glyph has
+// no vertices and no indices.
+uint q_text_glyph_vertex_count(uint8_t code);
+uint q_text_glyph_index_count(uint8_t code);
+void q_text_glyph_place(uint8_t code, float x, float y, float size, float *vertices, uint *indices,
+                        uint base);
+
 // glDrawElements calls the text drawing has made so far.
 uint64_t q_text_draw_calls(void);
 

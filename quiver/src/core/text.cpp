@@ -1,9 +1,9 @@
 // Text drawing: the font lives in one vertex pool (the glyph vertices first,
 // then each character's index list as raw bytes) and is drawn with one
 // flat-colour shader. A line is drawn as one batch: each glyph's triangles are
-// copied with the pen offset already added into memory reserved at start-up,
-// then drawn with one matrix upload and one draw call (more only when a line
-// outgrows the batch). Per-draw cost, not triangles, dominates text on most
+// copied already placed (origin, size and pen applied on the CPU) into memory
+// reserved at start-up, then drawn with at most one matrix upload and one
+// draw call (more draws only when a line outgrows the batch). Per-draw cost, not triangles, dominates text on most
 // drivers, so this is what keeps labels cheap.
 #include "quiver.h"
 
@@ -94,19 +94,13 @@ void batch_flush(Batch &b) {
     b.vertices = b.indices = 0;
 }
 
-void batch_add(Batch &b, const GlyphMesh &mesh, float pen) {
+void batch_add(Batch &b, const GlyphMesh &mesh, uint8_t code, float x, float y, float size) {
     if (b.vertices + mesh.vertex_count > Q_TEXT_BATCH_VERTICES ||
         b.indices + mesh.index_count > Q_TEXT_BATCH_INDICES)
         batch_flush(b);
-    float *out = reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2;
-    const float *in = g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2;
-    for (uint k = 0; k < mesh.vertex_count; k++) {
-        out[k * 2] = in[k * 2] + pen;
-        out[k * 2 + 1] = in[k * 2 + 1];
-    }
-    uint *index_out = g.batch_indices.data() + b.indices;
-    const uint *index_in = g.mesh_indices.data() + mesh.first_index;
-    for (uint k = 0; k < mesh.index_count; k++) index_out[k] = index_in[k] + b.vertices;
+    q_text_glyph_place(code, x, y, size,
+                       reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2,
+                       g.batch_indices.data() + b.indices, b.vertices);
     b.vertices += mesh.vertex_count;
     b.indices += mesh.index_count;
 }
@@ -156,6 +150,22 @@ OShader *q_text_shader(void) { return g.shader; }
 
 int32_t q_text_color_location(void) { return g.color_location; }
 
+uint q_text_glyph_vertex_count(uint8_t code) { return g.meshes[code].vertex_count; }
+
+uint q_text_glyph_index_count(uint8_t code) { return g.meshes[code].index_count; }
+
+void q_text_glyph_place(uint8_t code, float x, float y, float size, float *vertices, uint *indices,
+                        uint base) {
+    const GlyphMesh &mesh = g.meshes[code];
+    const float *in = g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2;
+    for (uint k = 0; k < mesh.vertex_count; k++) {
+        vertices[k * 2] = x + in[k * 2] * size;
+        vertices[k * 2 + 1] = y + in[k * 2 + 1] * size;
+    }
+    const uint *index_in = g.mesh_indices.data() + mesh.first_index;
+    for (uint k = 0; k < mesh.index_count; k++) indices[k] = index_in[k] + base;
+}
+
 uint64_t q_text_draw_calls(void) { return g.draw_calls; }
 
 void q_text_draw_observer_set(QTextDrawObserver observer) { g.observer = observer; }
@@ -180,9 +190,10 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     // only measured, so callers still get their width.
     bool drawing = g.shader != nullptr;
     const uint8_t *t = reinterpret_cast<const uint8_t *>(text);
+    // The origin and size go into the vertices, not the matrix, so a run of
+    // lines under one matrix uploads it once. The push keeps the stack's depth
+    // check as it was.
     o_matrix_push(nullptr);
-    o_matrix_translate(nullptr, x, y, 0);
-    o_matrix_scale(nullptr, size, size, 1);
     if (drawing) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         o_shader_set(g.shader);
@@ -193,7 +204,7 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     for (uint i = 0; i < length && t[i] != 0; i++) {
         const GlyphMesh &mesh = g.meshes[t[i]];
         if (drawing && mesh.index_count != 0) {
-            batch_add(batch, mesh, pen);
+            batch_add(batch, mesh, t[i], x + pen * size, y, size);
             if (g.observer != nullptr)
                 g.observer(t[i], mesh.index_count, q_text_section_indices(t[i]));
         }

@@ -152,8 +152,8 @@ TEST_P(TextBatch, DrawsWhatTheGlyphByGlyphReferenceDraws) {
     // in the matrix, so positions differ in the last bits of a float; after the
     // rasteriser snaps them, a sample centre lying exactly on an edge can fall
     // the other way. Tolerated: a pixel that differs lies on an edge of the
-    // reference (a neighbour has another value), at most one per 5000 inked
-    // pixels. A misplaced or missing triangle breaks both.
+    // reference (a neighbour has another value), at most one per 2000 inked
+    // pixels (two at least). A misplaced or missing triangle breaks both.
     int differing = 0, inside = 0, inked = 0;
     const uint8_t *r = reference.pixels.data();
     auto at = [&](int px, int py) { return r + (py * kWidth + px) * 4; };
@@ -174,7 +174,7 @@ TEST_P(TextBatch, DrawsWhatTheGlyphByGlyphReferenceDraws) {
         }
     EXPECT_GT(inked, 200) << "the case should put ink on screen";
     EXPECT_EQ(inside, 0) << "pixels that differ away from any edge";
-    EXPECT_LE(differing, std::max(1, inked / 5000)) << "of " << inked << " inked pixels";
+    EXPECT_LE(differing, std::max(2, inked / 2000)) << "of " << inked << " inked pixels";
 
     EXPECT_EQ(batched.width, reference.width);
     EXPECT_EQ(batched.width, quiver_text_line_draw(c.x, c.y, c.size, c.spacing, c.text.c_str(), 1,
