@@ -1,10 +1,10 @@
 // Text drawing: the font lives in one vertex pool (the glyph vertices first,
 // then each character's index list as raw bytes) and is drawn with one
-// flat-colour shader. A line is drawn as one batch: each glyph's triangles are
-// copied already placed (origin, size and pen applied on the CPU) into memory
+// flat-colour shader. A line is one batch: each glyph's triangles are copied
+// already placed (origin, size and pen applied on the CPU) into memory
 // reserved at start-up, then drawn with at most one matrix upload and one
-// draw call (more draws only when a line outgrows the batch). Per-draw cost, not triangles, dominates text on most
-// drivers, so this is what keeps labels cheap.
+// draw call (more draws only when a line outgrows the batch). Where triangles
+// are cheap, a draw call per glyph would be the whole cost of a label.
 #include "quiver.h"
 
 #include "font_glyphs.h"
