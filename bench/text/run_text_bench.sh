@@ -5,6 +5,8 @@
 #   ours    text_scene, quiver_text_line_draw per line
 #   raw     text_scene, the same triangles in one draw call a frame
 #   peer    Dear ImGui + GLFW drawing the same lines (skipped when missing)
+#   raw_lines  the raw triangles in one draw call per line (the driver's share
+#           of a draw per line)
 #   glyph   text_scene, the glyph-by-glyph reference (the drawing as it was)
 #   platform_test
 # each under the frame meter (bench/frame_meter) on one Xvfb server, and prints
@@ -46,8 +48,8 @@ rm -rf "$RUNS"
 mkdir -p "$RUNS"
 METER="$BUILD/bench/frame_meter/frame_meter.so"
 PEER="$BUILD/bench/peers/imgui_text"
-programs="ours raw peer glyph platform_test"
-[ -x "$PEER" ] || programs="ours raw glyph platform_test"
+programs="ours raw peer raw_lines glyph platform_test"
+[ -x "$PEER" ] || programs="ours raw raw_lines glyph platform_test"
 
 run() {  # program round
     dir="$RUNS/$1_$2"
@@ -100,7 +102,7 @@ done
 
 echo
 echo "Ratios of medians (wall, main-thread CPU):"
-for pair in "ours raw" "ours peer" "glyph ours"; do
+for pair in "ours raw" "ours peer" "glyph ours" "raw_lines raw" "ours raw_lines"; do
     set -- $pair
     case " $programs " in *" $2 "*) ;; *) continue ;; esac
     echo "  $1 / $2: $(ratio "$(median "$1" wall_ms)" "$(median "$2" wall_ms)")," \

@@ -4,6 +4,8 @@
 // how they are drawn:
 //   ours   quiver_text_line_draw, one call per line (the default)
 //   raw    the same triangles built once at start-up, one draw call a frame
+//   raw_lines  the same, one draw call per line: what a draw per line costs
+//          the driver, apart from placing the glyphs
 //   glyph  the glyph-by-glyph reference, a draw call per glyph
 // It runs until the frame meter (bench/frame_meter) ends it, and prints the
 // glyphs it draws per frame to my_stdout.txt.
@@ -24,7 +26,7 @@ constexpr uint kWidth = 1200, kHeight = 800, kSamples = 4;
 constexpr int kLines = 47;
 constexpr float kLeft = 4, kTop = 787, kPitch = 17, kSize = 9;
 
-enum class Mode { ours, raw, glyph };
+enum class Mode { ours, raw, raw_lines, glyph };
 
 struct Scene {
     Mode mode = Mode::ours;
@@ -32,6 +34,7 @@ struct Scene {
     OMatrix matrix;
     OArrayPool *raw = nullptr;  // every line's triangles, placed once
     std::vector<uint> raw_indices;
+    uint line_first[kLines + 1];  // each line's first index in raw_indices
 };
 Scene scene;
 
@@ -49,6 +52,7 @@ void raw_build() {
     scene.raw_indices.resize(indices);
     uint v = 0, n = 0;
     for (int i = 0; i < kLines; i++) {
+        scene.line_first[i] = n;
         const uint8_t *t = reinterpret_cast<const uint8_t *>(scene.lines[i]);
         float pen = 0, pen_y = (line_y(i) - line_y(0)) / kSize;
         for (uint k = 0; t[k] != 0; k++) {
@@ -60,9 +64,10 @@ void raw_build() {
             pen += quiver_text_pair_advance(t[k], t[k + 1]) + QUIVER_T_SPACE;
         }
     }
+    scene.line_first[kLines] = n;
 }
 
-void raw_draw() {
+void raw_draw(bool per_line) {
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, kLeft, line_y(0), 0);
     o_matrix_scale(nullptr, kSize, kSize, 1);
@@ -71,8 +76,13 @@ void raw_draw() {
     o_gl.glUniform4fARB(q_text_color_location(), 1, 1, 1, 1);
     o_array_bind(scene.raw);
     o_shader_matrices_update();
-    glDrawElements(GL_TRIANGLES, GLsizei(scene.raw_indices.size()), GL_UNSIGNED_INT,
-                   scene.raw_indices.data());
+    if (!per_line)
+        glDrawElements(GL_TRIANGLES, GLsizei(scene.raw_indices.size()), GL_UNSIGNED_INT,
+                       scene.raw_indices.data());
+    else
+        for (int i = 0; i < kLines; i++)
+            glDrawElements(GL_TRIANGLES, GLsizei(scene.line_first[i + 1] - scene.line_first[i]),
+                           GL_UNSIGNED_INT, scene.raw_indices.data() + scene.line_first[i]);
     o_matrix_pop(nullptr);
 }
 
@@ -83,7 +93,8 @@ void action(HInputState *input, void *) {
     text_pixel_space_enter(&scene.matrix, kWidth, kHeight);
     switch (scene.mode) {
         case Mode::raw:
-            raw_draw();
+        case Mode::raw_lines:
+            raw_draw(scene.mode == Mode::raw_lines);
             break;
         case Mode::ours:
             for (int i = 0; i < kLines; i++)
@@ -106,10 +117,13 @@ int main() {
         scene.mode = Mode::ours;
     else if (std::strcmp(mode, "raw") == 0)
         scene.mode = Mode::raw;
+    else if (std::strcmp(mode, "raw_lines") == 0)
+        scene.mode = Mode::raw_lines;
     else if (std::strcmp(mode, "glyph") == 0)
         scene.mode = Mode::glyph;
     else {
-        std::fprintf(stderr, "text_scene: TEXT_SCENE is ours, raw or glyph, not \"%s\"\n", mode);
+        std::fprintf(stderr,
+                     "text_scene: TEXT_SCENE is ours, raw, raw_lines or glyph, not \"%s\"\n", mode);
         return 2;
     }
     for (int i = 0; i < kLines; i++)
@@ -119,7 +133,7 @@ int main() {
     o_init(hatch_gl_proc_address_get());
     quiver_font_tables_init();
     quiver_text_init();
-    if (scene.mode == Mode::raw) raw_build();
+    if (scene.mode == Mode::raw || scene.mode == Mode::raw_lines) raw_build();
     uint glyphs = 0;
     for (const char *line : scene.lines)
         for (const char *c = line; *c != 0; c++)
