@@ -21,13 +21,19 @@ namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
+struct Color {
+    float r, g, b, a;
+};
+constexpr Color kWhite = {1, 1, 1, 1};
+constexpr uint kAll = uint(-1);
+
 struct Case {
     const char *name;
     std::string text;
     float x, y, size, spacing;
     uint length;
     bool turned;  // rotated about two axes and scaled unevenly, in perspective
-    float color[4];
+    Color color;
 };
 
 void PrintTo(const Case &c, std::ostream *out) { *out << c.name; }
@@ -38,43 +44,32 @@ std::string codes(int from, int to) {
     return s;
 }
 
+// Control codes, blanks, 255 and the no-break space (160) advance without a glyph.
+const char kGlyphless[] =
+    " a\x01\x1f"
+    "b \xff"
+    "c\xa0"
+    "d";
+const char kPangram[] = "The quick brown fox jumps over the lazy dog 0123";
+
 const Case kCases[] = {
-    {"all glyphs", codes(33, 254), 2, 300, 4.3f, 0.2f, uint(-1), false, {1, 1, 1, 1}},
-    {"codes 128-255", codes(128, 255), 5, 300, 7, 0.1f, uint(-1), false, {1, 1, 1, 1}},
-    {"kerning AV To", "AV To AVATAR Tolo", 10, 250, 60, 0.2f, uint(-1), false, {1, 1, 1, 1}},
-    {"widget size",
-     "The quick brown fox jumps over the lazy dog 0123",
-     20,
-     300,
-     9.3f,
-     QUIVER_T_SPACE,
-     uint(-1),
-     false,
-     {1, 1, 1, 1}},
-    {"negative spacing", "Hello, Welt!", 30, 200, 71.5f, -0.15f, uint(-1), false, {1, 1, 1, 1}},
-    {"wide spacing", "spaced", 30, 200, 33, 1.7f, uint(-1), false, {1, 1, 1, 1}},
-    {"length limit", "Length limit", 40, 260, 50, 0.2f, 7, false, {1, 1, 1, 1}},
-    {"odd index counts", "\xfd\xfc\xf9\xfa", 30, 200, 160, 0.2f, uint(-1), false, {1, 1, 1, 1}},
-    {"glyph-less codes",
-     " a\x01\x1f"
-     "b \xff"
-     "c\xa0"
-     "d",
-     30,
-     250,
-     80,
-     0.2f,
-     uint(-1),
-     false,
-     {1, 1, 1, 1}},
-    {"blended colour", "Blend: AVA", 30, 250, 75, 0.2f, uint(-1), false, {0.9f, 0.5f, 0.2f, 0.6f}},
+    {"all glyphs", codes(33, 254), 2, 300, 4.3f, 0.2f, kAll, false, kWhite},
+    {"codes 128-255", codes(128, 255), 5, 300, 7, 0.1f, kAll, false, kWhite},
+    {"kerning AV To", "AV To AVATAR Tolo", 10, 250, 60, 0.2f, kAll, false, kWhite},
+    {"widget size", kPangram, 20, 300, 9.3f, QUIVER_T_SPACE, kAll, false, kWhite},
+    {"negative spacing", "Hello, Welt!", 30, 200, 71.5f, -0.15f, kAll, false, kWhite},
+    {"wide spacing", "spaced", 30, 200, 33, 1.7f, kAll, false, kWhite},
+    {"length limit", "Length limit", 40, 260, 50, 0.2f, 7, false, kWhite},
+    {"odd index counts", "\xfd\xfc\xf9\xfa", 30, 200, 160, 0.2f, kAll, false, kWhite},
+    {"glyph-less codes", kGlyphless, 30, 250, 80, 0.2f, kAll, false, kWhite},
+    {"blended colour", "Blend: AVA", 30, 250, 75, 0.2f, kAll, false, {0.9f, 0.5f, 0.2f, 0.6f}},
     {"rotated and scaled",
      "Rotated & scaled AV To",
      -250,
      -40,
      37,
      0.2f,
-     uint(-1),
+     kAll,
      true,
      {0.3f, 1, 0.7f, 0.8f}},
 };
@@ -116,8 +111,8 @@ protected:
         o_matrix_push(nullptr);
         if (c.turned) turn(nullptr);
         Seen seen;
-        seen.width = line_draw(c.x, c.y, c.size, c.spacing, c.text.c_str(), c.color[0], c.color[1],
-                               c.color[2], c.color[3], c.length);
+        seen.width = line_draw(c.x, c.y, c.size, c.spacing, c.text.c_str(), c.color.r, c.color.g,
+                               c.color.b, c.color.a, c.length);
         seen.matrix = matrix_;
         seen.shader = o_shader_get();
         o_matrix_pop(nullptr);
@@ -203,13 +198,14 @@ INSTANTIATE_TEST_SUITE_P(Lines, TextBatch, ::testing::ValuesIn(kCases),
                              return name;
                          });
 
-TEST(TextBatchDraws, ALineWithoutGlyphsMakesNoDrawCall) {
+TEST(TextBatchDraws, ALineWithoutGlyphsMakesNoDrawCallButStillAdvances) {
     quiver_gl_start(kWidth, kHeight);
+    const char *blanks = "   \x01\xff";
     uint64_t draws = q_text_draw_calls();
-    float width = quiver_text_line_draw(0, 0, 10, 0.2f, "   \x01\xff", 1, 1, 1, 1, -1);
+    float width = quiver_text_line_draw(0, 0, 10, 0.2f, blanks, 1, 1, 1, 1, -1);
     EXPECT_EQ(q_text_draw_calls(), draws);
-    EXPECT_FLOAT_EQ(width, quiver_text_line_length(10, 0, "   \x01\xff", -1) -
-                               10 * quiver_text_pair_advance(0xff, 0));
+    EXPECT_GT(width, 30);
+    EXPECT_EQ(width, reference_text_line_draw(0, 0, 10, 0.2f, blanks, 1, 1, 1, 1, -1));
 }
 
 }  // namespace
