@@ -77,7 +77,7 @@ done
 
 # field program key: the median over the rounds of a key of the meter's report
 median() {
-    for f in "$RUNS"/"$1"_*/meter.txt; do
+    for f in "$RUNS"/"$1"_[0-9]*/meter.txt; do
         [ -s "$f" ] && awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$f"
     done | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'
 }
