@@ -76,6 +76,35 @@ void glyph_meshes_build() {
     }
 }
 
+// The inner loops of placing a glyph: parameters that cannot alias, size_t
+// positions (k + 1 cannot wrap) and bodies four wide, so that -O2 turns them
+// into vector code.
+void place_vertices(const float *__restrict in, float *__restrict out, size_t vertices, float x,
+                    float y, float size) {
+    size_t k = 0, floats = vertices * 2;
+    for (; k + 4 <= floats; k += 4) {
+        out[k] = x + in[k] * size;
+        out[k + 1] = y + in[k + 1] * size;
+        out[k + 2] = x + in[k + 2] * size;
+        out[k + 3] = y + in[k + 3] * size;
+    }
+    if (k < floats) {
+        out[k] = x + in[k] * size;
+        out[k + 1] = y + in[k + 1] * size;
+    }
+}
+
+void renumber(const uint *__restrict in, uint *__restrict out, size_t count, uint base) {
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        out[k] = in[k] + base;
+        out[k + 1] = in[k + 1] + base;
+        out[k + 2] = in[k + 2] + base;
+        out[k + 3] = in[k + 3] + base;
+    }
+    for (; k < count; k++) out[k] = in[k] + base;
+}
+
 // What is being gathered for the current line.
 struct Batch {
     uint vertices = 0, indices = 0;
@@ -157,13 +186,9 @@ uint q_text_glyph_index_count(uint8_t code) { return g.meshes[code].index_count;
 void q_text_glyph_place(uint8_t code, float x, float y, float size, float *vertices, uint *indices,
                         uint base) {
     const GlyphMesh &mesh = g.meshes[code];
-    const float *in = g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2;
-    for (uint k = 0; k < mesh.vertex_count; k++) {
-        vertices[k * 2] = x + in[k * 2] * size;
-        vertices[k * 2 + 1] = y + in[k * 2 + 1] * size;
-    }
-    const uint *index_in = g.mesh_indices.data() + mesh.first_index;
-    for (uint k = 0; k < mesh.index_count; k++) indices[k] = index_in[k] + base;
+    place_vertices(g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2, vertices,
+                   mesh.vertex_count, x, y, size);
+    renumber(g.mesh_indices.data() + mesh.first_index, indices, mesh.index_count, base);
 }
 
 uint64_t q_text_draw_calls(void) { return g.draw_calls; }
