@@ -88,8 +88,8 @@ void count_allocation(void *caller) {
     uintptr_t a = reinterpret_cast<uintptr_t>(caller);
     if (a >= m.exe_begin && a < m.exe_end) m.current.own_allocations++;
     if (m.seen <= m.warmup) return;
-    for (uint32_t h = uint32_t((a >> 2) * 2654435761u) % Meter::kSites, probe = 0;
-         probe < 16; probe++, h = (h + 1) % Meter::kSites) {
+    for (uint32_t h = uint32_t((a >> 2) * 2654435761u) % Meter::kSites, probe = 0; probe < 16;
+         probe++, h = (h + 1) % Meter::kSites) {
         if (m.site[h] == a || m.site[h] == 0) {
             m.site[h] = a;
             m.site_count[h]++;
@@ -108,8 +108,8 @@ void write_sites(FILE *f) {
         Dl_info info = {};
         dladdr(reinterpret_cast<void *>(m.site[best]), &info);
         const char *module = info.dli_fname != nullptr ? strrchr(info.dli_fname, '/') : nullptr;
-        fprintf(f, " site%d %s:%s %.2f", rank,
-                module != nullptr ? module + 1 : "?", info.dli_sname != nullptr ? info.dli_sname : "?",
+        fprintf(f, " site%d %s:%s %.2f", rank, module != nullptr ? module + 1 : "?",
+                info.dli_sname != nullptr ? info.dli_sname : "?",
                 double(m.site_count[best]) / m.measured_count);
         m.site_count[best] = 0;
     }
