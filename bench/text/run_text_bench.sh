@@ -39,7 +39,8 @@ if [ "$1" != "--inside" ]; then
     cmake --build "$BUILD" -j "$(nproc)" --target $targets
     cmake --build "$BUILD" -j "$(nproc)" --target imgui_text 2>/dev/null >/dev/null ||
         echo "The peer (bench/peers/imgui_text) is not built; it is skipped."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" "$0" --inside
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
+        "$ROOT/bench/text/run_text_bench.sh" --inside
 fi
 
 export FRAME_METER_FRAMES="${FRAMES:-200}" FRAME_METER_WARMUP="${WARMUP:-30}"
