@@ -1,28 +1,35 @@
-// What each frame of a program costs, counted from inside: loaded with
+// What each frame of a program costs, measured from inside: loaded with
 // LD_PRELOAD it sees every buffer swap (one frame ends at each
-// glXSwapBuffers), the draw calls (glDrawArrays, glDrawElements), the uniform
-// uploads (the glUniform* entry points handed out by glXGetProcAddress[ARB])
-// and every malloc, calloc and realloc. An allocation is ours when the first
-// caller outside the C and C++ runtimes is the program itself (our libraries
-// are linked into it), so operator new and the containers count for whoever
-// used them; all others are the GL driver's, Xlib's or another library's.
+// glXSwapBuffers), times the frame (wall, CPU of the thread that swaps, CPU of
+// the whole process with the software renderer's threads), counts the draw
+// calls (glDrawArrays, glDrawElements), the uniform uploads (the glUniform*
+// entry points handed out by glXGetProcAddress[ARB]; the 4x4 matrices apart
+// too) and every malloc, calloc and realloc. An allocation is ours when the
+// first caller outside the C and C++ runtimes is the program itself (our
+// libraries are linked into it), so operator new and the containers count for
+// whoever used them; all others are the GL driver's, Xlib's or a library's.
 //
 // Counting starts at the first swap after the file "frame_count.start"
 // appears in the working directory, or after FRAME_COUNT_SKIP swaps when that
 // is set. It ends after FRAME_COUNT_FRAMES swaps (default 120 when started by
-// the file, otherwise at exit), and then "frame_count.txt" gets
-//   frames N
-//   ours N       allocations, totals over the counted frames
-//   others N
-//   draws N
-//   uniforms N
-//   ours at: ... the callers (program offset or symbol) of the first few of ours
+// the file, otherwise at exit; at most 100000), and then "frame_count.txt"
+// gets "name value" lines:
+//   frames, ours, others, draws, uniforms, matrix_uploads   totals
+//   samples                       the GL_SAMPLES of the drawable
+//   wall_ms, main_cpu_ms, process_cpu_ms                    medians per frame
+//   draws_per_frame, matrix_uploads_per_frame, ours_per_frame, others_per_frame
+//                                 means per frame
+//   site <object>:<function> N    the busiest five callers, allocations per frame
+//   ours at: ...                  the callers (program offset or symbol) of the
+//                                 first few of ours
 // and, when FRAME_COUNT_JSON names a file, that file gets
-//   {"frames": N, "draws": {...}, "uniforms": {...}, "allocations_ours": {...},
-//    "allocations_others": {...}, "others_by_object": {...}}
+//   {"frames": N, "draws": {...}, "uniforms": {...}, "matrix_uploads": {...},
+//    "allocations_ours": {...}, "allocations_others": {...},
+//    "others_by_object": {...}}
 // the counts per frame each as "min", "median", "max", "total", the others'
 // allocations totalled per shared object that asked for them. Both reports
-// are written whole under a temporary name and then renamed.
+// are written whole under a temporary name and then renamed. With
+// FRAME_COUNT_EXIT=1 the process ends (exit code 0) once they are written.
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -37,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 extern "C" {
@@ -47,10 +55,15 @@ void *__libc_realloc(void *pointer, size_t size);
 
 namespace {
 
-constexpr int kDepth = 24, kKept = 8, kObjects = 64, kMaxFrames = 100000;
+constexpr int kDepth = 24, kKept = 8, kObjects = 64, kMaxFrames = 100000, kSites = 4096;
 
-enum Count { DRAWS, UNIFORMS, OURS, OTHERS, COUNTS };
-const char *const kNames[COUNTS] = {"draws", "uniforms", "allocations_ours", "allocations_others"};
+enum Count { DRAWS, UNIFORMS, MATRICES, OURS, OTHERS, COUNTS };
+const char *const kNames[COUNTS] = {"draws", "uniforms", "matrix_uploads", "allocations_ours",
+                                    "allocations_others"};
+enum Time { WALL, MAIN_CPU, PROCESS_CPU, TIMES };
+const char *const kTimeNames[TIMES] = {"wall_ms", "main_cpu_ms", "process_cpu_ms"};
+const clockid_t kClocks[TIMES] = {CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID,
+                                  CLOCK_PROCESS_CPUTIME_ID};
 
 // A loaded object's address range, whether it is a runtime the classification
 // looks through, and the allocations it asked for.
@@ -72,6 +85,12 @@ struct Counter {
     std::atomic<uint64_t> now[COUNTS] = {};
     uint32_t *frames[COUNTS] = {};  // per recorded frame
     uint64_t totals[COUNTS] = {};
+    double *times[TIMES] = {};  // per recorded frame
+    double last[TIMES] = {};    // at the last swap
+    // Callers that allocated (the first frame outside the runtimes): address -> count.
+    std::atomic<uintptr_t> site[kSites] = {};
+    std::atomic<uint32_t> site_count[kSites] = {};
+    bool exit_after = false;
     void *kept[kKept][kDepth] = {};
     int kept_depth[kKept] = {};
     std::atomic<int> kept_count{0};
@@ -116,20 +135,40 @@ Object *object_of(void *address) {
     return nullptr;
 }
 
-void note_allocation() {
+void note_site(void *caller) {
+    auto a = reinterpret_cast<uintptr_t>(caller);
+    uint32_t h = uint32_t((a >> 2) * 2654435761u) % kSites;
+    for (int probe = 0; probe < 16; probe++, h = (h + 1) % kSites) {
+        uintptr_t seen = 0;
+        if (g.site[h].compare_exchange_strong(seen, a) || seen == a) {
+            g.site_count[h]++;
+            return;
+        }
+    }
+}
+
+// caller: the return address of the malloc, calloc or realloc. Only when that
+// is a runtime (operator new, strdup, fopen) is the stack walked past it.
+void note_allocation(void *caller) {
     if (!g.counting.load(std::memory_order_relaxed) || g_inside) return;
     g_inside = true;
     void *frames[kDepth];
-    int depth = backtrace(frames, kDepth);
-    Object *asker = nullptr;
-    for (int i = 1; i < depth; i++) {
-        asker = object_of(frames[i]);
-        if (asker == nullptr || !asker->runtime) break;
+    int depth = 0;
+    Object *asker = object_of(caller);
+    if (asker == nullptr || asker->runtime) {
+        depth = backtrace(frames, kDepth);
+        for (int i = 1; i < depth; i++) {
+            caller = frames[i];
+            asker = object_of(caller);
+            if (asker == nullptr || !asker->runtime) break;
+        }
     }
+    note_site(caller);
     if (asker != nullptr && asker->program) {
         g.now[OURS]++;
         int slot = g.kept_count++;
         if (slot < kKept) {
+            if (depth == 0) depth = backtrace(frames, kDepth);
             std::memcpy(g.kept[slot], frames, sizeof frames);
             g.kept_depth[slot] = depth;
         }
@@ -150,13 +189,59 @@ void report_close(FILE *out, const char *temporary, const char *path) {
     if (std::fclose(out) == 0) std::rename(temporary, path);
 }
 
+int compare_times(const void *a, const void *b) {
+    double x = *static_cast<const double *>(a), y = *static_cast<const double *>(b);
+    return x < y ? -1 : x > y;
+}
+
+int samples() {
+    using GetIntegerv = void (*)(GLenum, GLint *);
+    auto get = reinterpret_cast<GetIntegerv>(dlsym(RTLD_DEFAULT, "glGetIntegerv"));
+    GLint samples = 0;
+    if (get != nullptr) get(GL_SAMPLES, &samples);
+    return samples;
+}
+
+// The busiest callers, as "object:function" with their allocations per frame.
+void write_sites(FILE *out) {
+    for (int rank = 0; rank < 5; rank++) {
+        int best = -1;
+        for (int i = 0; i < kSites; i++)
+            if (g.site_count[i] > 0 && (best < 0 || g.site_count[i] > g.site_count[best])) best = i;
+        if (best < 0) break;
+        Dl_info info = {};
+        dladdr(reinterpret_cast<void *>(g.site[best].load()), &info);
+        const char *object =
+            info.dli_fname != nullptr ? std::strrchr(info.dli_fname, '/') : nullptr;
+        std::fprintf(out, "site %s:%s %.2f\n", object != nullptr ? object + 1 : "?",
+                     info.dli_sname != nullptr ? info.dli_sname : "?",
+                     double(g.site_count[best]) / double(g.recorded));
+        g.site_count[best] = 0;
+    }
+}
+
 void text_report() {
     char temporary[4096];
     FILE *out = report_open("frame_count.txt", temporary, sizeof temporary);
     if (out == nullptr) return;
-    std::fprintf(out, "frames %ld\nours %llu\nothers %llu\ndraws %llu\nuniforms %llu\n", g.recorded,
-                 (unsigned long long)g.totals[OURS], (unsigned long long)g.totals[OTHERS],
-                 (unsigned long long)g.totals[DRAWS], (unsigned long long)g.totals[UNIFORMS]);
+    std::fprintf(out,
+                 "frames %ld\nours %llu\nothers %llu\ndraws %llu\nuniforms %llu\n"
+                 "matrix_uploads %llu\nsamples %d\n",
+                 g.recorded, (unsigned long long)g.totals[OURS],
+                 (unsigned long long)g.totals[OTHERS], (unsigned long long)g.totals[DRAWS],
+                 (unsigned long long)g.totals[UNIFORMS], (unsigned long long)g.totals[MATRICES],
+                 samples());
+    for (int t = 0; t < TIMES; t++) {
+        std::qsort(g.times[t], size_t(g.recorded), sizeof(double), compare_times);
+        std::fprintf(out, "%s %.4f\n", kTimeNames[t], g.times[t][g.recorded / 2]);
+    }
+    const double frames = double(g.recorded);
+    std::fprintf(out,
+                 "draws_per_frame %.2f\nmatrix_uploads_per_frame %.2f\nours_per_frame %.2f\n"
+                 "others_per_frame %.2f\n",
+                 double(g.totals[DRAWS]) / frames, double(g.totals[MATRICES]) / frames,
+                 double(g.totals[OURS]) / frames, double(g.totals[OTHERS]) / frames);
+    write_sites(out);
     int kept = g.kept_count.load() < kKept ? g.kept_count.load() : kKept;
     for (int k = 0; k < kept; k++) {
         std::fprintf(out, "ours at:");
@@ -212,6 +297,7 @@ void report() {
     g.done = true;
     text_report();
     if (const char *path = std::getenv("FRAME_COUNT_JSON")) json_report(path);
+    if (g.exit_after) _exit(0);
 }
 
 long number(const char *name, long otherwise) {
@@ -226,6 +312,8 @@ void counting_start() {
     if (g.frames_wanted > kMaxFrames) g.frames_wanted = kMaxFrames;
     for (int k = 0; k < COUNTS; k++)
         g.frames[k] = static_cast<uint32_t *>(__libc_calloc(size_t(g.frames_wanted), 4));
+    for (int t = 0; t < TIMES; t++)
+        g.times[t] = static_cast<double *>(__libc_calloc(size_t(g.frames_wanted), sizeof(double)));
     void *warm[2];
     backtrace(warm, 2);  // loads the unwinder now, not inside a counted allocation
     std::atexit(report);
@@ -233,22 +321,33 @@ void counting_start() {
     g.counting = true;
 }
 
+double now_ms(clockid_t clock) {
+    timespec t;
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void frame_end() {
     if (g.swaps++ == 0) {
         g.skip = number("FRAME_COUNT_SKIP", -1);
         g.frames_wanted = number("FRAME_COUNT_FRAMES", -1);
+        g.exit_after = number("FRAME_COUNT_EXIT", 0) != 0;
     }
+    double now[TIMES];
+    for (int t = 0; t < TIMES; t++) now[t] = now_ms(kClocks[t]);
     if (g.counting) {
         for (int k = 0; k < COUNTS; k++) {
             uint64_t n = g.now[k].exchange(0);
             g.frames[k][g.recorded] = uint32_t(n);
             g.totals[k] += n;
         }
+        for (int t = 0; t < TIMES; t++) g.times[t][g.recorded] = now[t] - g.last[t];
         if (++g.recorded >= g.frames_wanted) report();
     } else if (!g.started) {
         bool start = g.skip >= 0 ? g.swaps >= g.skip : access("frame_count.start", F_OK) == 0;
         if (start) counting_start();
     }
+    for (int t = 0; t < TIMES; t++) g.last[t] = now[t];
 }
 
 template <typename F>
@@ -260,13 +359,22 @@ void count(Count what) {
     if (g.counting.load(std::memory_order_relaxed)) g.now[what]++;
 }
 
-// The uniform entry points, wrapped: each keeps the driver's own pointer.
-#define COUNTED_UNIFORM(name, params, args) \
-    using name##_t = void(*) params;        \
-    name##_t real_##name = nullptr;         \
-    void counted_##name params {            \
-        count(UNIFORMS);                    \
-        real_##name args;                   \
+constexpr bool matrix_4x4(const char *name) {
+    const char *m4 = "glUniformMatrix4fv";
+    for (int i = 0; m4[i] != 0; i++)
+        if (name[i] != m4[i]) return false;
+    return true;
+}
+
+// The uniform entry points under their ARB and core names, wrapped: each
+// keeps the driver's own pointer.
+#define COUNTED_UNIFORM(name, params, args)     \
+    using name##_t = void(*) params;            \
+    name##_t real_##name = nullptr;             \
+    void counted_##name params {                \
+        count(UNIFORMS);                        \
+        if (matrix_4x4(#name)) count(MATRICES); \
+        real_##name args;                       \
     }
 COUNTED_UNIFORM(glUniform1iARB, (GLint l, GLint a), (l, a))
 COUNTED_UNIFORM(glUniform1fARB, (GLint l, GLfloat a), (l, a))
@@ -279,6 +387,18 @@ COUNTED_UNIFORM(glUniformMatrix2fvARB, (GLint l, GLsizei n, GLboolean t, const G
 COUNTED_UNIFORM(glUniformMatrix3fvARB, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
                 (l, n, t, v))
 COUNTED_UNIFORM(glUniformMatrix4fvARB, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
+                (l, n, t, v))
+
+COUNTED_UNIFORM(glUniform1i, (GLint l, GLint a), (l, a))
+COUNTED_UNIFORM(glUniform1f, (GLint l, GLfloat a), (l, a))
+COUNTED_UNIFORM(glUniform2f, (GLint l, GLfloat a, GLfloat b), (l, a, b))
+COUNTED_UNIFORM(glUniform3f, (GLint l, GLfloat a, GLfloat b, GLfloat d), (l, a, b, d))
+COUNTED_UNIFORM(glUniform4f, (GLint l, GLfloat a, GLfloat b, GLfloat d, GLfloat e), (l, a, b, d, e))
+COUNTED_UNIFORM(glUniformMatrix2fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
+                (l, n, t, v))
+COUNTED_UNIFORM(glUniformMatrix3fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
+                (l, n, t, v))
+COUNTED_UNIFORM(glUniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
                 (l, n, t, v))
 
 using Proc = void (*)();
@@ -297,6 +417,14 @@ Proc wrap(const char *name, Proc real) {
     COUNTED_WRAP(glUniformMatrix2fvARB)
     COUNTED_WRAP(glUniformMatrix3fvARB)
     COUNTED_WRAP(glUniformMatrix4fvARB)
+    COUNTED_WRAP(glUniform1i)
+    COUNTED_WRAP(glUniform1f)
+    COUNTED_WRAP(glUniform2f)
+    COUNTED_WRAP(glUniform3f)
+    COUNTED_WRAP(glUniform4f)
+    COUNTED_WRAP(glUniformMatrix2fv)
+    COUNTED_WRAP(glUniformMatrix3fv)
+    COUNTED_WRAP(glUniformMatrix4fv)
 #undef COUNTED_WRAP
     return real;
 }
@@ -306,17 +434,17 @@ Proc wrap(const char *name, Proc real) {
 extern "C" {
 
 __attribute__((visibility("default"))) void *malloc(size_t size) {
-    note_allocation();
+    note_allocation(__builtin_return_address(0));
     return __libc_malloc(size);
 }
 
 __attribute__((visibility("default"))) void *calloc(size_t count, size_t size) {
-    note_allocation();
+    note_allocation(__builtin_return_address(0));
     return __libc_calloc(count, size);
 }
 
 __attribute__((visibility("default"))) void *realloc(void *pointer, size_t size) {
-    note_allocation();
+    note_allocation(__builtin_return_address(0));
     return __libc_realloc(pointer, size);
 }
 
