@@ -376,55 +376,29 @@ constexpr bool matrix_4x4(const char *name) {
         if (matrix_4x4(#name)) count(MATRICES); \
         real_##name args;                       \
     }
-COUNTED_UNIFORM(glUniform1iARB, (GLint l, GLint a), (l, a))
-COUNTED_UNIFORM(glUniform1fARB, (GLint l, GLfloat a), (l, a))
-COUNTED_UNIFORM(glUniform2fARB, (GLint l, GLfloat a, GLfloat b), (l, a, b))
-COUNTED_UNIFORM(glUniform3fARB, (GLint l, GLfloat a, GLfloat b, GLfloat d), (l, a, b, d))
-COUNTED_UNIFORM(glUniform4fARB, (GLint l, GLfloat a, GLfloat b, GLfloat d, GLfloat e),
-                (l, a, b, d, e))
-COUNTED_UNIFORM(glUniformMatrix2fvARB, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
-COUNTED_UNIFORM(glUniformMatrix3fvARB, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
-COUNTED_UNIFORM(glUniformMatrix4fvARB, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
-
-COUNTED_UNIFORM(glUniform1i, (GLint l, GLint a), (l, a))
-COUNTED_UNIFORM(glUniform1f, (GLint l, GLfloat a), (l, a))
-COUNTED_UNIFORM(glUniform2f, (GLint l, GLfloat a, GLfloat b), (l, a, b))
-COUNTED_UNIFORM(glUniform3f, (GLint l, GLfloat a, GLfloat b, GLfloat d), (l, a, b, d))
-COUNTED_UNIFORM(glUniform4f, (GLint l, GLfloat a, GLfloat b, GLfloat d, GLfloat e), (l, a, b, d, e))
-COUNTED_UNIFORM(glUniformMatrix2fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
-COUNTED_UNIFORM(glUniformMatrix3fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
-COUNTED_UNIFORM(glUniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat *v),
-                (l, n, t, v))
+// Each entry point, with the suffix of its name (ARB or none).
+#define EVERY_UNIFORM(X, S)                                                                     \
+    X(glUniform1i##S, (GLint l, GLint a), (l, a))                                               \
+    X(glUniform1f##S, (GLint l, GLfloat a), (l, a))                                             \
+    X(glUniform2f##S, (GLint l, GLfloat a, GLfloat b), (l, a, b))                               \
+    X(glUniform3f##S, (GLint l, GLfloat a, GLfloat b, GLfloat d), (l, a, b, d))                 \
+    X(glUniform4f##S, (GLint l, GLfloat a, GLfloat b, GLfloat d, GLfloat e), (l, a, b, d, e))   \
+    X(glUniformMatrix2fv##S, (GLint l, GLsizei n, GLboolean t, const GLfloat *v), (l, n, t, v)) \
+    X(glUniformMatrix3fv##S, (GLint l, GLsizei n, GLboolean t, const GLfloat *v), (l, n, t, v)) \
+    X(glUniformMatrix4fv##S, (GLint l, GLsizei n, GLboolean t, const GLfloat *v), (l, n, t, v))
+EVERY_UNIFORM(COUNTED_UNIFORM, ARB)
+EVERY_UNIFORM(COUNTED_UNIFORM, )
 
 using Proc = void (*)();
 Proc wrap(const char *name, Proc real) {
     if (real == nullptr) return real;
-#define COUNTED_WRAP(fn)                             \
+#define COUNTED_WRAP(fn, params, args)               \
     if (std::strcmp(name, #fn) == 0) {               \
         real_##fn = reinterpret_cast<fn##_t>(real);  \
         return reinterpret_cast<Proc>(counted_##fn); \
     }
-    COUNTED_WRAP(glUniform1iARB)
-    COUNTED_WRAP(glUniform1fARB)
-    COUNTED_WRAP(glUniform2fARB)
-    COUNTED_WRAP(glUniform3fARB)
-    COUNTED_WRAP(glUniform4fARB)
-    COUNTED_WRAP(glUniformMatrix2fvARB)
-    COUNTED_WRAP(glUniformMatrix3fvARB)
-    COUNTED_WRAP(glUniformMatrix4fvARB)
-    COUNTED_WRAP(glUniform1i)
-    COUNTED_WRAP(glUniform1f)
-    COUNTED_WRAP(glUniform2f)
-    COUNTED_WRAP(glUniform3f)
-    COUNTED_WRAP(glUniform4f)
-    COUNTED_WRAP(glUniformMatrix2fv)
-    COUNTED_WRAP(glUniformMatrix3fv)
-    COUNTED_WRAP(glUniformMatrix4fv)
+    EVERY_UNIFORM(COUNTED_WRAP, ARB)
+    EVERY_UNIFORM(COUNTED_WRAP, )
 #undef COUNTED_WRAP
     return real;
 }
