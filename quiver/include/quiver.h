@@ -420,8 +420,8 @@ boolean quiver_manipulator_radius(HInputState *input, OMatrix *matrix, const flo
 /* Edits size (float[3], id: its address) around pos with seven handles:
  * parts 0-2 one component, 3-5 two (3: y, z; 4: x, z; 5: x, y), 6 all three
  * alike. Sizes come out positive. */
-boolean quiver_manipulator_scale(HInputState *input, OMatrix *matrix, const float *pos,
-                                 float *size, float scale, float timer);
+boolean quiver_manipulator_scale(HInputState *input, OMatrix *matrix, const float *pos, float *size,
+                                 float scale, float timer);
 
 #ifdef __cplusplus
 }

@@ -22,9 +22,8 @@ const QPointKind kVector = {project, true, user_drag};
 
 }  // namespace
 
-extern "C" boolean quiver_manipulator_point_vector(HInputState *input, OMatrix *matrix,
-                                                   float *pos, void *id, float scale,
-                                                   const float *vector) {
+extern "C" boolean quiver_manipulator_point_vector(HInputState *input, OMatrix *matrix, float *pos,
+                                                   void *id, float scale, const float *vector) {
     QManipulatorCall call;
     q_manipulator_call_begin(call, input, matrix, id, pos, pos);
     call.vector = vector;

@@ -30,8 +30,8 @@ void q_manipulator_icon_draw(HInputState *input, uint icon, float x, float y, fl
 
 const float q_manipulator_active_color[3] = {0.2f, 0.6f, 1.0f};
 
-void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatrix *matrix,
-                              void *id, float *value, const float *pos) {
+void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatrix *matrix, void *id,
+                              float *value, const float *pos) {
     call.input = input;
     call.matrix = matrix != nullptr ? matrix : o_matrix_get();
     call.id = id;

@@ -13,16 +13,16 @@ struct QPointKind;
 // What one call of a manipulator works with; kinds read the fields they use.
 struct QManipulatorCall {
     HInputState *input;
-    OMatrix *matrix;      // the caller's matrix, never null
-    void *id;             // the edited value's id
-    float *value;         // the edited value (pos, normal, size or the radius)
-    const float *pos;     // where the handles stand
+    OMatrix *matrix;   // the caller's matrix, never null
+    void *id;          // the edited value's id
+    float *value;      // the edited value (pos, normal, size or the radius)
+    const float *pos;  // where the handles stand
     float scale, timer;
-    uint axis;            // plane and axis kinds
-    const float *vector;  // vector kind
-    float w;              // view z of pos at the start of the call
-    float screen[2];      // screen position of pos (when w < 0)
-    float eye[3];         // the eye in object space
+    uint axis;                     // plane and axis kinds
+    const float *vector;           // vector kind
+    float w;                       // view z of pos at the start of the call
+    float screen[2];               // screen position of pos (when w < 0)
+    float eye[3];                  // the eye in object space
     const QPointKind *point_kind;  // set by q_manipulator_point_kind_run
 };
 
@@ -43,16 +43,15 @@ struct QManipulatorKind {
 template <typename Slot>
 struct QManipulatorSteps {
     bool (*pointer_grab)(QManipulatorCall &call, Slot &slot, const HPointer &pointer);
-    void (*pointer_drag)(QManipulatorCall &call, Slot &slot, const HPointer &pointer,
-                         uint index);
+    void (*pointer_drag)(QManipulatorCall &call, Slot &slot, const HPointer &pointer, uint index);
     void (*user_grab)(QManipulatorCall &call, Slot &slot, uint user);
     // stick: the user's (ax, ay), or null when the user has no stick
     void (*user_drag)(QManipulatorCall &call, Slot &slot, const float *stick);
 };
 
 // The call's common quantities: matrix resolved, w, screen position, eye.
-void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatrix *matrix,
-                              void *id, float *value, const float *pos);
+void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatrix *matrix, void *id,
+                              float *value, const float *pos);
 // The stick of user: its first stick axis of type 1, else its first
 // non-scalar axis; false (nothing moves) when it has none.
 bool q_manipulator_stick(const HInputState *input, uint user, float *stick);
@@ -195,3 +194,6 @@ struct QPointKind {
 // Runs the cycle of a point kind and returns the result rule.
 boolean q_manipulator_point_kind_run(QManipulatorKind<QManipulatorGrab> &kind,
                                      QManipulatorCall &call, const QPointKind &point_kind);
+
+// The radius kind's slots (their start[0] is the ring shown), for tests.
+QManipulatorSizeGrab *q_manipulator_radius_slots(void);
