@@ -19,11 +19,11 @@ float pointer_distance(const QManipulatorCall &call, const HPointer &pointer) {
 }
 
 bool grab(QManipulatorCall &call, QManipulatorSizeGrab &slot, const HPointer &pointer) {
-    const float radius = *call.value;
-    const float measure = pointer_distance(call, pointer) / radius;
+    const float radius = *call.value, distance = pointer_distance(call, pointer);
     // a radius of 0 or a grab at the very centre gives no ratio to follow:
     // the drag then leaves the radius as it is
-    slot.measure[0] = std::isfinite(measure) ? measure : 0.0f;
+    const bool usable = radius != 0 && q_manipulator_measure_usable(distance, call.w);
+    slot.measure[0] = usable ? distance / radius : 0.0f;
     slot.start[0] = radius;
     return true;
 }

@@ -52,6 +52,9 @@ bool grab(QManipulatorCall &call, QManipulatorSizeGrab &slot, const HPointer &po
         const float d = o_fast_length(q);
         for (int k = 0; k < 3; k++) slot.measure[k] = v[k] * d;
     }
+    // a grab at the centre measures nothing to scale by: those components stay
+    for (float &m : slot.measure)
+        if (!q_manipulator_measure_usable(m, call.w)) m = 0;
     return true;
 }
 

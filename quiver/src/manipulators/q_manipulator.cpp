@@ -3,6 +3,8 @@
 // point handle, and the cycle of the point kinds.
 #include "q_manipulator.h"
 
+#include <cmath>
+
 namespace {
 
 // Sentinels for a view that is not in front of the eye.
@@ -72,8 +74,16 @@ void q_manipulator_mirror_signs(const QManipulatorCall &call, float *sign) {
 }
 
 float q_manipulator_depth(OMatrix *matrix, const float *p) {
+    // Row 3 of the product is -z of view space for a perspective projection:
+    // the view depth itself. (Row 2, the clip depth, is off by the frustum's
+    // depth mapping: the point would lag the pointer and a radius grabbed at
+    // its centre would measure a distance.)
     const float *mvp = o_matrix_mvp(matrix);
-    return -(mvp[2] * p[0] + mvp[6] * p[1] + mvp[10] * p[2] + mvp[14]);
+    return -(mvp[3] * p[0] + mvp[7] * p[1] + mvp[11] * p[2] + mvp[15]);
+}
+
+bool q_manipulator_measure_usable(float measure, float w) {
+    return std::isfinite(measure) && std::fabs(measure) > 1e-5f * std::fabs(w);
 }
 
 void q_manipulator_overlay_set(OMatrix *overlay) {

@@ -59,8 +59,14 @@ bool q_manipulator_stick(const HInputState *input, uint user, float *stick);
 bool q_manipulator_pointer_over(HInputState *input, uint index, void *id, uint *part);
 // Mirror signs: +1 where the eye is on the negative side of pos, else -1.
 void q_manipulator_mirror_signs(const QManipulatorCall &call, float *sign);
-// -(mvp row 2 . (p, 1)): the depth the point and radius kinds unproject at.
+// The view depth of p (negative in front of the eye), from the cached
+// product: where the point, radius and normal kinds unproject the pointer.
 float q_manipulator_depth(OMatrix *matrix, const float *p);
+
+// Whether a length measured at a grab can be divided by: a grab closer to
+// the centre than a hundred-thousandth of the view distance w measures
+// rounding noise, and a ratio to it would blow the value up.
+bool q_manipulator_measure_usable(float measure, float w);
 
 // Drawing helpers. The overlay view puts (sx, sy, 0) on screen position (sx, sy).
 void q_manipulator_overlay_set(OMatrix *overlay);

@@ -14,6 +14,7 @@ struct DrawnIcon {
     uint icon;
     float view[3];  // the icon's origin in view space
     bool colored;
+    float width;  // the icon's size times the length of its frame's x axis
 };
 
 class ManipulatorFrames : public WidgetFrames {
@@ -113,14 +114,18 @@ protected:
     OMatrix camera;
 
 private:
-    static void observe(uint icon, const float *top, const float *p, float, const float *color) {
+    static void observe(uint icon, const float *top, const float *p, float size,
+                        const float *color) {
         static uint frame = uint(-1);
         HInputState *in = hatch_get_input_state();
         if (in->frame_number != frame) {
             frame = in->frame_number;
             icons().clear();
         }
-        DrawnIcon d{icon, {}, color != nullptr};
+        DrawnIcon d{icon,
+                    {},
+                    color != nullptr,
+                    size * std::sqrt(top[0] * top[0] + top[1] * top[1] + top[2] * top[2])};
         for (int r = 0; r < 3; r++)
             d.view[r] = top[r] * p[0] + top[4 + r] * p[1] + top[8 + r] * p[2] + top[12 + r];
         icons().push_back(d);

@@ -30,11 +30,9 @@ TEST_F(PointManipulators, DragSlidesThePointAtItsDepthUntilTheRelease) {
     }
     float now[2];
     screen(pos, now);
-    // The point follows the pointer (within the few per cent its unprojection
-    // depth, taken from the projection's depth row, differs from the view depth).
-    const float moved_x = mouse().pointer_x - grabbed_x, moved_y = mouse().pointer_y - grabbed_y;
-    EXPECT_NEAR(now[0] - s[0], moved_x, std::fabs(moved_x) * 0.05f);
-    EXPECT_NEAR(now[1] - s[1], moved_y, std::fabs(moved_y) * 0.05f);
+    // the point stays under the pointer
+    EXPECT_NEAR(now[0] - s[0], mouse().pointer_x - grabbed_x, 1e-4f);
+    EXPECT_NEAR(now[1] - s[1], mouse().pointer_y - grabbed_y, 1e-4f);
 
     // The release ends the drag in its own event pass: FALSE in all three passes.
     const float kept[3] = {pos[0], pos[1], pos[2]};
