@@ -4,6 +4,8 @@
 #include "xtest_script.h"
 
 #include <X11/Xutil.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -251,4 +253,11 @@ bool E2eProgram::running() {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
     return pid_ > 0;
+}
+
+void e2e_shot_save(const WindowImage &image, const char *name) {
+    const char *dir = std::getenv("GALLERY_E2E_SHOTS");
+    if (dir == nullptr) return;
+    std::string path = std::string(dir) + "/" + name;
+    stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
 }

@@ -87,3 +87,7 @@ private:
     Display *display_ = nullptr;
     WindowPlace place_;
 };
+
+// With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG
+// file name, for people to look at; without it does nothing.
+void e2e_shot_save(const WindowImage &image, const char *name);
