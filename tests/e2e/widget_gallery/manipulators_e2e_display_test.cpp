@@ -1,17 +1,20 @@
 // The gallery's Manipulators page as a user meets it: the point handle
 // dragged with the real mouse ends under the pointer at its own depth, the
-// axis handle dragged sideways moves x alone. Values are read back from what
-// the page reports. With GALLERY_E2E_SHOTS set to a directory, the frame
+// axis handle dragged sideways moves x alone, and frames while the point is
+// being dragged allocate nothing from our code (the allocation counter
+// preloaded). Values are read back from what the page reports. With GALLERY_E2E_SHOTS set to a directory, the frame
 // after the drags is saved there as a PNG file for people to look at.
 #include <gtest/gtest.h>
 
 #include "e2e_program.h"
 #include "opal.h"
 #include "private_x_server.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +22,12 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 700;
 constexpr float kAspect = float(kHeight) / kWidth;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's runtime must come first: no LD_PRELOAD
+#else
+constexpr bool kSanitized = false;
+#endif
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -39,6 +48,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server_.start());
         program_.set_env("GALLERY_PAGE", "Manipulators");
+        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
         ASSERT_TRUE(program_.wait_output("scale 0.600 0.600 0.600\n")) << program_.output();
@@ -96,6 +106,61 @@ TEST_F(GalleryManipulators, ThePointFollowsTheMouseAtItsDepthAndTheAxisMovesXAlo
     EXPECT_FLOAT_EQ(along[1], 0.3f);
     EXPECT_FLOAT_EQ(along[2], 0.0f);
     e2e_shot_save(program_.capture(), "manipulators_dragged.png");
+}
+
+// The robot plug-in drags (its pointer is not the X cursor, so the X server
+// sends no motion: what is counted is the program's frames alone).
+class GalleryManipulatorsRobot : public GalleryManipulators {
+protected:
+    void SetUp() override {
+        OMatrix camera = cell_camera(0, 0);
+        const float point[3] = {0.4f, 0.3f, 0};
+        ASSERT_LT(o_matrix_screen_position(&camera, point, handle_), 0);
+        char line[64];
+        std::string script;
+        std::snprintf(line, sizeof line, "move %.4f %.4f 20\nwait 30\npress\n", handle_[0],
+                      handle_[1]);
+        script += line;
+        for (int turn = 0; turn < 20; turn++) {
+            std::snprintf(line, sizeof line, "move %.4f %.4f 40\nmove %.4f %.4f 40\n",
+                          handle_[0] + 0.1f, handle_[1] - 0.05f, handle_[0], handle_[1]);
+            script += line;
+        }
+        script += "release\n";
+        ASSERT_TRUE(program_.copy_in(ROBOT_PATH, "robot.so"));
+        ASSERT_TRUE(program_.write_file("robot_script.txt", script));
+        GalleryManipulators::SetUp();
+    }
+    // The point's reports so far: one per frame in which the drag moved it.
+    int moves() {
+        const std::string out = program_.output();
+        int count = 0;
+        for (size_t at = out.find("\npoint "); at != std::string::npos;
+             at = out.find("\npoint ", at + 1))
+            count++;
+        return count;
+    }
+    float handle_[2] = {};
+};
+
+TEST_F(GalleryManipulatorsRobot, FramesOfADragAllocateNothingFromOurCode) {
+    if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
+    // Past the first turn there and back, so the driver has compiled all it
+    // needs for the page (its compiler reaches the program's exported copies
+    // of the C++ library, which the counter would take for ours).
+    ASSERT_TRUE(wait_until([&] { return moves() > 90; }, std::chrono::seconds(30)))
+        << program_.output();
+    const int before = moves();
+    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
+    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
+    const std::string report = program_.read_file("alloc_count.txt");
+    std::istringstream lines(report);
+    std::string word;
+    long frames = -1, ours = -1;
+    lines >> word >> frames >> word >> ours;
+    EXPECT_EQ(frames, 120) << report;
+    EXPECT_EQ(ours, 0) << report;
+    EXPECT_GE(moves() - before, 100) << "the drag went on while the frames were counted";
 }
 
 }  // namespace
