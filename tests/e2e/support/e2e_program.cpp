@@ -261,3 +261,14 @@ void e2e_shot_save(const WindowImage &image, const char *name) {
     std::string path = std::string(dir) + "/" + name;
     stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
 }
+
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours) {
+    *frames = *ours = -1;
+    if (!program.write_file("alloc_count.start", "")) return "";
+    if (!program.wait_file("alloc_count.txt", "others")) return "";
+    const std::string report = program.read_file("alloc_count.txt");
+    std::istringstream lines(report);
+    std::string word;
+    lines >> word >> *frames >> word >> *ours;
+    return report;
+}

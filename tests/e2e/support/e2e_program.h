@@ -91,3 +91,9 @@ private:
 // With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG
 // file name, for people to look at; without it does nothing.
 void e2e_shot_save(const WindowImage &image, const char *name);
+
+// With the allocation counter preloaded (tests/support/alloc_counter): starts
+// its count of the program's frames, waits for its report and reads the
+// frames counted and our allocations in them into the two (-1 when absent).
+// The report itself, for messages; empty when none came.
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours);

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -151,13 +150,9 @@ TEST_F(GalleryManipulatorsRobot, FramesOfADragAllocateNothingFromOurCode) {
     ASSERT_TRUE(wait_until([&] { return moves() > 90; }, std::chrono::seconds(30)))
         << program_.output();
     const int before = moves();
-    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
-    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
-    const std::string report = program_.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
     long frames = -1, ours = -1;
-    lines >> word >> frames >> word >> ours;
+    const std::string report = e2e_alloc_count(program_, &frames, &ours);
+    ASSERT_FALSE(report.empty()) << program_.output();
     EXPECT_EQ(frames, 120) << report;
     EXPECT_EQ(ours, 0) << report;
     EXPECT_GE(moves() - before, 100) << "the drag went on while the frames were counted";
