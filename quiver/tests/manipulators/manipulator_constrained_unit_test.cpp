@@ -338,4 +338,108 @@ TEST_F(ConstrainedManipulators, ScaleGrabbedAtItsCentreMeasuresNothingAndKeepsTh
     Release();
 }
 
+// A gamepad user focused on a handle holds "Face A" and pushes the stick
+// right for ten frames: what each kind moves.
+TEST_F(ConstrainedManipulators, UserStickDragsMoveWhatEachKindSays) {
+    struct Case {
+        const char *what;
+        uint part;
+        float start[3];
+        boolean (*call)(HInputState *, OMatrix *, float *);
+        void (*check)(const float *start, const float *now, double seconds);
+    };
+    static const float kLine[3] = {1, 1, 0};
+    static const float kCentre[3] = {0, 0, 0};
+    const Case cases[] = {
+        {"plane keeps y",
+         0,
+         {0.2f, 0.1f, 0},
+         [](HInputState *in, OMatrix *m, float *v) {
+             return quiver_manipulator_point_plane(in, m, v, v, 1, 1);
+         },
+         [](const float *s, const float *v, double) {
+             EXPECT_EQ(v[1], s[1]);
+             EXPECT_GT(std::fabs(v[0] - s[0]) + std::fabs(v[2] - s[2]), 0.01f);
+         }},
+        {"axis moves x alone",
+         0,
+         {0.2f, 0.1f, 0},
+         [](HInputState *in, OMatrix *m, float *v) {
+             return quiver_manipulator_point_axis(in, m, v, v, 1, 0);
+         },
+         [](const float *s, const float *v, double) {
+             EXPECT_GT(v[0], s[0] + 0.01f);
+             EXPECT_EQ(v[1], s[1]);
+             EXPECT_EQ(v[2], s[2]);
+         }},
+        {"vector stays on its line",
+         0,
+         {0.2f, 0.1f, 0},
+         [](HInputState *in, OMatrix *m, float *v) {
+             testing::internal::CaptureStdout();
+             boolean r = quiver_manipulator_point_vector(in, m, v, v, 1, kLine);
+             testing::internal::GetCapturedStdout();
+             return r;
+         },
+         [](const float *s, const float *v, double) {
+             EXPECT_NEAR(v[0] - s[0], v[1] - s[1], 1e-4f);
+             EXPECT_GT(std::fabs(v[0] - s[0]), 0.01f);
+         }},
+        {"normal does not turn",
+         6,
+         {0, 1, 0},
+         [](HInputState *in, OMatrix *m, float *v) {
+             return quiver_manipulator_normal(in, m, kCentre, v, 1, 1);
+         },
+         [](const float *s, const float *v, double) {
+             for (int k = 0; k < 3; k++) EXPECT_EQ(v[k], s[k]);
+         }},
+        {"radius grows by 3 per second of full stick",
+         0,
+         {1, 0, 0},
+         [](HInputState *in, OMatrix *m, float *v) {
+             return quiver_manipulator_radius(in, m, kCentre, v, 1);
+         },
+         [](const float *s, const float *v, double seconds) {
+             // ten steps of (1 + dt x 3)
+             const double dt = seconds / 10;
+             EXPECT_NEAR(v[0], s[0] * std::pow(1 + dt * 3, 10), 1e-4);
+         }},
+        {"scale part 6 grows all three alike",
+         6,
+         {1, 1, 1},
+         [](HInputState *in, OMatrix *m, float *v) {
+             return quiver_manipulator_scale(in, m, kCentre, v, 1, 1);
+         },
+         [](const float *s, const float *v, double) {
+             EXPECT_NE(v[0], s[0]);
+             EXPECT_EQ(v[1], v[0]);
+             EXPECT_EQ(v[2], v[0]);
+         }},
+    };
+    // the values live apart from earlier tests' ids: slots keep the ids they held
+    static float values[6][3];
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        float *value = values[index++];
+        for (int k = 0; k < 3; k++) value[k] = c.start[k];
+        const auto call = c.call;
+        ui = [&](HInputState *in) { record(in, call(in, &camera, value)); };
+        Tick();
+        uint user = user_add(value, c.part, kCentre);  // the focus names (id, part)
+        FaceA(user, true);
+        Tick();  // the grab
+        ASSERT_TRUE(all_results(true));
+        Stick(1, 0);
+        Tick(10);
+        c.check(c.start, value, 10.0 / 60);
+        for (int k = 0; k < 3; k++) EXPECT_TRUE(std::isfinite(value[k]));
+        Stick(0, 0);
+        FaceA(user, false);
+        Tick();
+        EXPECT_TRUE(all_results(false));
+    }
+}
+
 }  // namespace
