@@ -39,6 +39,9 @@ void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatri
     call.id = id;
     call.value = value;
     call.pos = pos;
+    call.scale = call.timer = 1;
+    call.axis = 0;
+    call.vector = nullptr;
     call.screen[0] = call.screen[1] = kNoScreen;
     call.w = o_matrix_screen_position(call.matrix, pos, call.screen);
     o_matrix_unproject(call.matrix, call.eye, 0, 0, 0);
