@@ -218,3 +218,32 @@ TEST_F(PointManipulators, PosXyzStickPushesTheGrabbedCoordinate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seen from either side, each arrow stands on the side of the point that
+// faces the eye along its own axis.
+TEST_F(PointManipulators, PosXyzArrowsFaceTheEye) {
+    float pos[3] = {0.2f, -0.1f, 0.3f};
+    ui = [&](HInputState *in) { quiver_manipulator_pos_xyz(in, &camera, pos, pos, 1, 1); };
+    for (float turn : {-30.0f, 150.0f}) {
+        for (float tilt : {20.0f, -20.0f}) {
+            camera_set(tilt, turn);
+            Tick();
+            float eye[3];
+            o_matrix_unproject(&camera, eye, 0, 0, 0);
+            std::vector<DrawnIcon> arrows = icons_of(6);
+            ASSERT_EQ(arrows.size(), 3u);
+            for (int k = 0; k < 3; k++) {
+                const float *v = arrows[k].view;
+                float object[3];
+                o_matrix_unproject(&camera, object, -(v[0] / v[2]) / camera.unproject[1],
+                                   -(v[1] / v[2]) / camera.unproject[1], v[2]);
+                EXPECT_GT((object[k] - pos[k]) * (eye[k] - pos[k]), 0)
+                    << "turn " << turn << " tilt " << tilt << " axis " << k;
+            }
+        }
+    }
+}
+
+}  // namespace
