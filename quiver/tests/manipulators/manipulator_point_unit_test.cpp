@@ -247,3 +247,36 @@ TEST_F(PointManipulators, PosXyzArrowsFaceTheEye) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pointer drags one value of a kind: carried over another value's
+// handle, it leaves that one alone.
+TEST_F(PointManipulators, APointerDraggingOneValuePassesOverAnotherLeavingItAlone) {
+    float a[3] = {-0.5f, 0, 0}, b[3] = {0.5f, 0, 0.2f};
+    const float b_start[3] = {b[0], b[1], b[2]};
+    boolean ra = FALSE, rb = FALSE;
+    ui = [&](HInputState *in) {
+        ra = quiver_manipulator_point(in, &camera, a, a, 1);
+        rb = quiver_manipulator_point(in, &camera, b, b, 1);
+    };
+    Tick();
+    float sa[2], sb[2];
+    screen(a, sa);
+    screen(b, sb);
+    PressAt(sa);
+    for (int step = 1; step <= 4; step++) {
+        MouseTo(sa[0] + (sb[0] - sa[0]) * float(step) / 4,
+                sa[1] + (sb[1] - sa[1]) * float(step) / 4);
+        Tick();
+        EXPECT_TRUE(ra);
+        EXPECT_FALSE(rb);
+    }
+    Release();
+    for (int k = 0; k < 3; k++) EXPECT_EQ(b[k], b_start[k]);
+    float now[2];
+    screen(a, now);
+    EXPECT_NEAR(now[0], sb[0], 0.005f);
+}
+
+}  // namespace
