@@ -94,3 +94,16 @@ private:
     Display *display_ = nullptr;
     WindowPlace place_;
 };
+
+// With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG
+// file name, for people to look at; without it does nothing.
+void e2e_shot_save(const WindowImage &image, const char *name);
+
+// With the frame counter preloaded (tests/support/frame_counter): starts its
+// count of the program's frames, waits for its report and reads the frames
+// counted and our allocations in them into the two (-1 when absent).
+// while_counting, when given, is called again and again (about every 5 ms,
+// with the number of the call) until the report is there. The report itself,
+// for messages; empty when none came.
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
+                            const std::function<void(int)> &while_counting = nullptr);

@@ -8,11 +8,11 @@
 
 #include "e2e_process.h"
 #include "gallery_e2e.h"
-#include "frame_count_report.h"
 
 #include <X11/Xatom.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -52,14 +52,14 @@ protected:
         Pause(100);
     }
 
-    // The frame counter's report, once written: its 120 frames, none of
-    // them with an allocation of our code.
-    void ExpectNoAllocationOfOurs() {
-        ASSERT_TRUE(program_.wait_file("frame_count.txt", "others")) << program_.output();
-        std::string report = program_.read_file("frame_count.txt");
-        auto totals = frame_count_totals(report);
-        EXPECT_EQ(totals["frames"], 120) << report;
-        EXPECT_EQ(totals["ours"], 0) << report;
+    // A count of 120 frames by the frame counter (what while_counting does
+    // runs all along): none of them with an allocation of our code.
+    void ExpectNoAllocationOfOurs(const std::function<void(int)> &while_counting = nullptr) {
+        long frames = -1, ours = -1;
+        const std::string report = e2e_alloc_count(program_, &frames, &ours, while_counting);
+        ASSERT_FALSE(report.empty()) << program_.output();
+        EXPECT_EQ(frames, 120) << report;
+        EXPECT_EQ(ours, 0) << report;
     }
 
     // Columns of the line edit's box holding text in the active colour:
@@ -154,7 +154,6 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     ClickIntoTheLineEdit();
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
-    ASSERT_TRUE(program_.write_file("frame_count.start", ""));
     ExpectNoAllocationOfOurs();
 }
 
@@ -164,12 +163,9 @@ TEST_F(GalleryTextEdit, PointerMotionAllocatesNothingFromOurCode) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
     program_.move_to_pointer(-0.8f, 0);
     Pause(300);
-    ASSERT_TRUE(program_.write_file("frame_count.start", ""));
-    for (int step = 0; step < 2000 && !program_.file_exists("frame_count.txt"); step++) {
+    ExpectNoAllocationOfOurs([&](int step) {
         program_.move_to_pointer(-0.8f + 0.001f * float(step % 1000), 0.1f * float(step % 3));
-        Pause(5);
-    }
-    ExpectNoAllocationOfOurs();
+    });
 }
 
 }  // namespace
