@@ -197,6 +197,11 @@ void q_editor_select(uint index) {
     q_editor_widget_selected = index < q_editor_widget_count ? &q_editor_widgets[index] : nullptr;
 }
 
+void q_editor_widget_option_count_set(QEditorWidget *widget, uint count) {
+    if (!has_options(widget->type)) return;
+    widget->data.options.count = count < Q_EDITOR_OPTION_MAX ? count : Q_EDITOR_OPTION_MAX;
+}
+
 float q_editor_snap(float value) {
     // round() takes halves away from zero.
     return static_cast<float>(std::round(static_cast<double>(value) / Q_EDITOR_GRID)) *

@@ -115,6 +115,10 @@ void q_editor_layout_clear(void);
 uint q_editor_selected_index(void);
 void q_editor_select(uint index);
 
+// An options widget's count as the property panel writes it back: never
+// above the 32 buffers the widget has. Other types are left alone.
+void q_editor_widget_option_count_set(QEditorWidget *widget, uint count);
+
 // Nearest multiple of the grid, halves away from zero.
 float q_editor_snap(float value);
 // After a handle moved: text edits level their second end, then all eight

@@ -187,4 +187,18 @@ TEST_F(ModelTest, The257thWidgetKeepsTheFirst256) {
     EXPECT_EQ(q_editor_widget_count, 557u);
 }
 
+TEST_F(ModelTest, AnOptionCountNeverGoesAbove32) {
+    QEditorWidget *w = added(Q_ET_SELECT_RADIAL, 0, 0);
+    struct Case {
+        uint in, out;
+    } const cases[] = {{0, 0}, {6, 6}, {32, 32}, {33, 32}, {~0u, 32}};
+    for (const Case &c : cases) {
+        q_editor_widget_option_count_set(w, c.in);
+        EXPECT_EQ(w->data.options.count, c.out) << c.in;
+    }
+    QEditorWidget *icon = added(Q_ET_ICON_BUTTON, 0, 0);
+    q_editor_widget_option_count_set(icon, 40);
+    EXPECT_EQ(icon->data.icon.icon, 38u);  // not an options widget: untouched
+}
+
 }  // namespace
