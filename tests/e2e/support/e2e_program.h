@@ -74,7 +74,8 @@ public:
     std::string output() const { return read_file("my_stdout.txt"); }
     bool wait_output(const std::string &text) const { return wait_file("my_stdout.txt", text); }
     bool wait_file(const std::string &name, const std::string &text) const;
-    // The exit code once the process ended by itself, -1 if it did not.
+    // The exit code once the process ended by itself (also when running()
+    // already saw it end), -1 if it did not or a signal ended it.
     int wait_exit();
     bool running();
 
@@ -84,6 +85,7 @@ private:
     std::string path_, title_, dir_;
     std::vector<std::pair<std::string, std::string>> env_;
     pid_t pid_ = -1;
+    int exit_code_ = -1;
     Display *display_ = nullptr;
     WindowPlace place_;
 };
