@@ -94,7 +94,8 @@ TEST_F(FileTest, EveryTypeWritesItsFieldSequence) {
 }
 
 TEST_F(FileTest, EveryTypeLoadsBackAsItWasSaved) {
-    layout_of_every_type(7);
+    // Past 256 records, so that loading grows the list too.
+    for (int round = 0; round < 14; round++) layout_of_every_type(7 + round);
     auto saved = layout_images();
     ASSERT_TRUE(q_editor_save(path("all").c_str()));
     q_editor_layout_clear();
@@ -103,10 +104,11 @@ TEST_F(FileTest, EveryTypeLoadsBackAsItWasSaved) {
     ASSERT_EQ(loaded.size(), saved.size());
     for (size_t i = 0; i < saved.size(); i++)
         EXPECT_TRUE(q_editor_widget_image_equal(&loaded[i], &saved[i])) << i;
-    EXPECT_EQ(q_editor_widget_selected, &q_editor_widgets[Q_ET_COUNT - 1]);
+    ASSERT_GT(saved.size(), 256u);
+    EXPECT_EQ(q_editor_widget_selected, &q_editor_widgets[saved.size() - 1]);
     // Loading is appending: the same file again doubles the layout.
     ASSERT_TRUE(q_editor_load(path("all").c_str()));
-    EXPECT_EQ(q_editor_widget_count, 2u * Q_ET_COUNT);
+    EXPECT_EQ(q_editor_widget_count, 2 * saved.size());
 }
 
 TEST_F(FileTest, AShapesTransparancyIsNotKeptButItsNormalsAre) {

@@ -5,6 +5,7 @@
 
 #include "editor_file.h"
 #include "editor_history.h"
+#include "editor_recovery.h"
 #include "editor_test_support.h"
 
 namespace {
@@ -172,17 +173,21 @@ TEST_F(HistoryTest, TheBoundDropsTheOldestSteps) {
 TEST_F(HistoryTest, NothingIsAllocatedWhileNothingChanges) {
     base_layout();
     drag(1, 3);
+    std::string save = path("menu.layout");
+    q_editor_recovery_tick(save.c_str(), 10);  // the unsaved drag is in the recovery file now
     allocations_since_last_read();
     for (int frame = 0; frame < 100; frame++) {
         q_editor_edit_track(2, FALSE);
         q_editor_history_unsaved();
         q_editor_history_state();
+        q_editor_recovery_tick(save.c_str(), 0.016f);
     }
     for (int frame = 0; frame < 100; frame++) q_editor_edit_track(2, TRUE);  // held, not moved
     q_editor_edit_track(2, FALSE);
     EXPECT_EQ(allocations_since_last_read(), 0u);
     drag(2, 3);
     EXPECT_GT(allocations_since_last_read(), 0u);  // the counter does count a step
+    q_editor_recovery_remove(save.c_str());
 }
 
 TEST_F(HistoryTest, UnsavedChangesAreKnownAcrossUndoAndRedo) {
