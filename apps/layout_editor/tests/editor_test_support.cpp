@@ -1,5 +1,7 @@
 #include "editor_test_support.h"
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +73,17 @@ std::vector<QEditorWidgetImage> layout_images() {
     for (uint i = 0; i < q_editor_widget_count; i++)
         q_editor_widget_image_take(&q_editor_widgets[i], &images[i]);
     return images;
+}
+
+int run(const std::string &command, std::string *output) {
+    FILE *p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buffer[4096];
+    size_t n;
+    output->clear();
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<Field> fields_of(const std::string &bytes) {

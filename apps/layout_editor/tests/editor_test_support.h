@@ -43,6 +43,10 @@ std::string printed(F f) {
     return capture.text();
 }
 
+// Runs a shell command: its exit status (-1 when it did not exit) and what
+// it printed on both streams.
+int run(const std::string &command, std::string *output);
+
 // One field of a typed stream: tag, name, and its value as text.
 struct Field {
     unsigned tag;

@@ -1,8 +1,6 @@
 // The export compiles as a user would compile it: the C compiler in C99 with
 // strict diagnostics, against our public headers. What users typed is run
 // through a small host program to show that it comes out byte for byte.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -16,18 +14,6 @@ using ExportCompileTest = EditorTest;
 const std::string kStrict =
     " -std=c99 -pedantic-errors -Wall -Wextra -Werror -Wno-unused-parameter -Wno-unused-variable"
     " -Wno-unused-but-set-variable";
-
-// Runs a shell command; its exit status and what it printed (both streams).
-int run(const std::string &command, std::string *output) {
-    FILE *p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buffer[4096];
-    size_t n;
-    output->clear();
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Compiles the export into an object; "" when it compiled, the diagnostics otherwise.
 std::string compile_export(const std::string &source, const std::string &extra) {

@@ -3,8 +3,6 @@
 // libraries, and run on the display for some frames. It must draw (a large
 // background square covers the middle of the window) and end cleanly; an
 // unbalanced matrix stack or a crash in a call would end it early.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,17 +67,6 @@ int main(int argc, char **argv)
 	return 1;
 }
 )";
-
-int run(const std::string &command, std::string *output) {
-    FILE *p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buffer[4096];
-    size_t n;
-    output->clear();
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) output->append(buffer, n);
-    int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST_F(ExportRunTest, TheExportOfTheDeclaredCallsRunsInAHostProgram) {
     // The types whose toolkit calls quiver.h declares now; the large square first.
