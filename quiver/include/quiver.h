@@ -11,7 +11,10 @@
  *   Font and text drawing
  *   Translation table
  *   Text editing widgets
- * Widgets and manipulators follow as their own sections.
+ *   Text buttons and the radial text popup
+ *   Icon buttons, toggles and popups
+ *   Gamepad navigation
+ * Manipulators follow as their own sections.
  *
  * Start-up: quiver_translation_load before hatch_init; after o_init start
  * the parts in use (quiver_text_init, quiver_element_init, ...); then call
@@ -312,6 +315,53 @@ void quiver_text_insert_char(char *text, uint size, uint *select_start, uint *se
  * edited before; with copy, the state gets a private copy of text in a
  * buffer of size bytes. Users at or above 256 are ignored. */
 void quiver_text_edit_begin(uint user, void *id, const char *text, uint size, boolean copy);
+
+/* ---- Text buttons and the radial text popup ---------------------------------------- */
+
+/* Widgets of this and the following sections share these rules. Each is one
+ * call made in every pass with the same arguments: it draws and registers its
+ * element in the draw pass, reacts in the event pass, and in other passes does
+ * nothing and returns its neutral value. id names its element (usually the
+ * address of the value it edits); two widgets on screen never share one.
+ * A widget is active (drawn in its highlight colour) while the element under
+ * a pointer is its id, or while a user whose focus is on it holds "Face A"
+ * this frame. It is activated by a pointer's release of button 0 over it (the
+ * click rule), by the forced element (quiver_element_forced_get), or by the
+ * gamepad rule (a user focused on it pressed "Face A" this frame). While the
+ * forced flag is clear, a widget called with a null id reports activation in
+ * every event pass. timer, where a widget takes one, is its appearance in
+ * 0..1; below 0.999 it draws its appearing form. */
+
+/* A line of text that acts as a push button: drawn with its baseline's left
+ * end at (pos_x - center * its length, pos_y), center 0 left-aligned, 0.5
+ * centred, 1 right-aligned; size is the letter size, spacing in letter
+ * sizes. TRUE in the event pass in which it was clicked or activated; no
+ * drag limit. */
+boolean quiver_text_button(HInputState *input, void *id, float pos_x, float pos_y, float center,
+                           float size, float spacing, const char *text, float red, float green,
+                           float blue, float alpha, float red_active, float green_active,
+                           float blue_active, float alpha_active);
+/* count text buttons one under the other from pos_y down (2.2 letter sizes
+ * apart), each aligned by center, all under id (line i is part i). In the
+ * event pass, the index of the line activated; otherwise a value outside
+ * 0..count-1. The forced element activates line 0. */
+uint quiver_text_button_list(HInputState *input, void *id, float pos_x, float pos_y, float center,
+                             float size, float spacing, const char **texts, uint count, float red,
+                             float green, float blue, float alpha, float red_active,
+                             float green_active, float blue_active, float alpha_active);
+/* A radial menu of count texts around (pos_x, pos_y), item 0 straight above
+ * the centre, growing clockwise, on the ring background. It draws in a view
+ * of its own (from the view vantage, so its plane lies on pointer space) and
+ * restores the caller's matrix. *time is the caller's opening time: while
+ * active it opens at once to 0.2 and then at 2 per second to 1; after that it
+ * closes at 2 per second and below 0.0001 draws nothing. In the event pass
+ * the index of the item user 0's pointer (more than 0.1 from the centre) or
+ * stick points at, else -1; -1 in other passes and while closed. Callers act
+ * on the value returned in the event pass in which their trigger is
+ * released. */
+uint quiver_popup_text(HInputState *input, float pos_x, float pos_y, const char **texts, uint count,
+                       float *time, boolean active, float red, float green, float blue,
+                       float red_active, float green_active, float blue_active);
 
 #ifdef __cplusplus
 }
