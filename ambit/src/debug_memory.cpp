@@ -1,5 +1,6 @@
 // Guard check over the tracked allocations.
 #include "debug_memory_table.h"
+#include "report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +24,8 @@ extern "C" boolean ambit_debug_memory_check(void) {
                 static_cast<const unsigned char *>(allocation.pointer) + allocation.size;
             for (size_t k = 0; k < ambit_debug::kGuardSize; k++) {
                 if (guard[k] != ambit_debug::kGuardByte) {
-                    std::printf("MEM ERROR: Overshoot at line %u in file %s\n", record.line,
-                                record.file);
-                    // The heap is damaged: leave without running exit handlers.
-                    std::fflush(stdout);
-                    std::_Exit(1);
+                    ambit::fatal("MEM ERROR: Overshoot at line %u in file %s\n", record.line,
+                                 record.file);
                 }
             }
         }

@@ -1,5 +1,6 @@
 // Listing of the working directory and the search for plug-in library names.
 #include "ambit.h"
+#include "report.h"
 
 #include <dirent.h>
 
@@ -25,7 +26,7 @@ extern "C" AmbitDirectory *ambit_dir_open(void) {
     std::snprintf(pattern, sizeof pattern, "%s//*.*", ".");
     DIR *handle = opendir(".");
     if (handle == nullptr) {
-        std::printf("NOT FOUND -%s- (%d %d)\n", pattern, errno, 2);
+        ambit::report(stdout, "NOT FOUND -%s- (%d %d)\n", pattern, errno, 2);
         return nullptr;
     }
     AmbitDirectory *directory = new (std::nothrow) AmbitDirectory;
@@ -37,7 +38,7 @@ extern "C" AmbitDirectory *ambit_dir_open(void) {
     directory->entry = readdir(handle);
     directory->current = nullptr;
     directory->mode = kModeDirectory;
-    std::printf("FOUND\n");
+    ambit::report(stdout, "FOUND\n");
     return directory;
 }
 

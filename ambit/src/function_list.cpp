@@ -1,6 +1,7 @@
 // The named function table handed to plug-ins. Its layout is fixed by the
 // header; memory comes from the C heap because the table outlives everything.
 #include "ambit.h"
+#include "report.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,8 @@ extern "C" void ambit_function_list_add(AmbitFunctionList *list, void *function,
         void *grown =
             std::realloc(list->entries, sizeof(AmbitFunctionEntry) * (list->count + kEntryStep));
         if (grown == nullptr) {
-            std::printf("Ambit ERROR: out of memory adding %s to the function list.\n", name);
+            ambit::report(stdout, "Ambit ERROR: out of memory adding %s to the function list.\n",
+                          name);
             return;
         }
         list->entries = static_cast<AmbitFunctionEntry *>(grown);
@@ -23,7 +25,7 @@ extern "C" void ambit_function_list_add(AmbitFunctionList *list, void *function,
     size_t length = std::strlen(name) + 1;
     char *copy = static_cast<char *>(std::malloc(length));
     if (copy == nullptr) {
-        std::printf("Ambit ERROR: out of memory adding %s to the function list.\n", name);
+        ambit::report(stdout, "Ambit ERROR: out of memory adding %s to the function list.\n", name);
         return;
     }
     std::memcpy(copy, name, length);

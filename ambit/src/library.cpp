@@ -1,5 +1,6 @@
 // Loading plug-in libraries and calling their entry point.
 #include "ambit.h"
+#include "report.h"
 
 #include <dlfcn.h>
 
@@ -25,14 +26,14 @@ extern "C" AmbitLibrary *ambit_library_load(const char *path, AmbitFunctionList 
         std::strchr(path, '/') != nullptr ? std::string(path) : "./" + std::string(path);
     void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        std::fprintf(stderr, "%s\n", dlerror());
-        std::printf("Ambit ERROR: library %s not found.\n", path);
+        ambit::report(stderr, "%s\n", dlerror());
+        ambit::report(stdout, "Ambit ERROR: library %s not found.\n", path);
         return nullptr;
     }
     void *entry = dlsym(handle, "ambit_lib_main");
     if (entry == nullptr) {
         dlclose(handle);
-        std::printf("Ambit ERROR: ambit_lib_main not found in %s.\n", path);
+        ambit::report(stdout, "Ambit ERROR: ambit_lib_main not found in %s.\n", path);
         return nullptr;
     }
     AmbitLibrary *library = new AmbitLibrary;

@@ -1,5 +1,6 @@
 // Detached threads that run one function with one pointer.
 #include "ambit.h"
+#include "report.h"
 
 #include <pthread.h>
 
@@ -32,6 +33,6 @@ extern "C" void ambit_thread_create(void (*func)(void *data), void *data) {
     pthread_attr_destroy(&attributes);
     if (error != 0) {
         delete start;
-        std::printf("Ambit ERROR: thread not started (%s).\n", std::strerror(error));
+        ambit::report(stdout, "Ambit ERROR: thread not started (%s).\n", std::strerror(error));
     }
 }

@@ -1,5 +1,5 @@
 #include "ambit.h"
-#include "scratch_dir.h"
+#include "scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

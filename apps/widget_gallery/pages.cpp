@@ -5,5 +5,6 @@ const GalleryPage gallery_pages[] = {
     {"Start", gallery_page_start},
     {"Text edit", gallery_page_text_edit},
     {"Panels", gallery_page_panels},
+    {"Icons", gallery_page_icons},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

@@ -11,6 +11,7 @@
 #include "h_fake.h"
 #include "h_internal.h"
 #include "hatch.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ void EmptyAction(HInputState *input, void *) { benchmark::DoNotOptimize(input->m
 // Starts the platform in a scratch directory; the benchmark's own report
 // must still reach the terminal, so the streams are put back afterwards.
 void StartPlatform() {
-    static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/hatch_core_bench_XXXXXX";
-        return std::filesystem::path(mkdtemp(pattern));
-    }();
+    static const std::filesystem::path dir = scratch_directory_make("hatch_core_bench");
     std::filesystem::current_path(dir);
     int out = dup(STDOUT_FILENO), err = dup(STDERR_FILENO);
     h_fake_reset();

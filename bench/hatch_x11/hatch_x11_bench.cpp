@@ -3,6 +3,7 @@
 // passes, glFinish and the buffer swap). Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build-x11/bench/hatch_x11/hatch_x11_bench
 #include "h_internal.h"
+#include "scratch_directory.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -39,9 +40,11 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     // hatch_init writes its files into the working directory and takes the
     // streams; run it in a directory of its own and keep the report visible.
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("hatch_x11_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    std::filesystem::path dir = scratch_directory_make("hatch_x11_bench");
+    if (dir.empty()) {
+        std::perror("hatch_x11_bench: no scratch directory");
+        return 1;
+    }
     std::filesystem::current_path(dir);
     int saved_out = dup(1), saved_err = dup(2);
     hatch_init(0, argc, argv, 800, 600, 0, FALSE, "Hatch Frame Benchmark");

@@ -2,10 +2,12 @@
 // h_fake.h, so that the loop and the window procedure run frame by frame
 // without an X server.
 #include "h_fake.h"
+#include "h_report.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +26,13 @@ void *h_context_new() {
 
 // A format id tells its sample count and stereo flag back.
 int h_format_id(uint32_t samples, bool stereo) { return 1 + (int)samples * 2 + (stereo ? 1 : 0); }
+
+struct HFakeFileDialogs {
+    std::mutex mutex;
+    std::deque<HFakeFileDialog> answers;
+    std::vector<std::string> shown;
+};
+HFakeFileDialogs h_file_dialogs;
 
 void h_log(const char *line) {
     if (h_fake_state.log_enabled) h_fake_state.log.push_back(line);
@@ -44,13 +53,13 @@ void h_fake_key(uint32_t key, bool down, intptr_t extra) {
 }
 
 void h_fake_wheel(int16_t delta, bool horizontal) {
-    h_fake_push(horizontal ? H_WM_MOUSEHWHEEL : H_WM_MOUSEWHEEL, (uintptr_t)(uint16_t)delta << 16);
+    h_fake_push(horizontal ? H_WM_MOUSEHWHEEL : H_WM_MOUSEWHEEL, h_wheel_wparam(delta));
 }
 
 void h_fake_size(uint32_t width, uint32_t height) {
     h_fake_state.rect_right = h_fake_state.rect_left + (int)width;
     h_fake_state.rect_bottom = h_fake_state.rect_top + (int)height;
-    h_fake_push(H_WM_SIZE, 0, (intptr_t)((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+    h_fake_push(H_WM_SIZE, 0, h_size_lparam(width, height));
 }
 
 void h_fake_touch(const std::vector<HTouchPoint> &points) {
@@ -229,8 +238,34 @@ char *h_ws_clipboard_get() {
 void h_ws_message_box(const char *text, const char *caption) {
     h_fake_state.message_boxes.push_back({text, caption});
     // As the X11 binding does: a box is text on both streams.
-    fprintf(stderr, "%s\n", text);
-    printf("%s\n", text);
+    h_report(stderr, "%s\n", text);
+    h_report(stdout, "%s\n", text);
+}
+
+void h_fake_file_dialog_answer(const HFakeFileDialog &answer) {
+    std::lock_guard<std::mutex> lock(h_file_dialogs.mutex);
+    h_file_dialogs.answers.push_back(answer);
+}
+
+std::vector<std::string> h_fake_file_dialogs_shown() {
+    std::lock_guard<std::mutex> lock(h_file_dialogs.mutex);
+    return h_file_dialogs.shown;
+}
+
+void h_fake_file_dialogs_reset() {
+    std::lock_guard<std::mutex> lock(h_file_dialogs.mutex);
+    h_file_dialogs.answers.clear();
+    h_file_dialogs.shown.clear();
+}
+
+HFileDialogResult h_ws_file_dialog(bool save, char *path, size_t size, size_t *length) {
+    std::lock_guard<std::mutex> lock(h_file_dialogs.mutex);
+    h_file_dialogs.shown.push_back(save ? "save" : "open");
+    if (h_file_dialogs.answers.empty()) return H_FILE_DIALOG_CANCELLED;
+    HFakeFileDialog answer = h_file_dialogs.answers.front();
+    h_file_dialogs.answers.pop_front();
+    if (answer.result != H_FILE_DIALOG_CHOSEN) return answer.result;
+    return h_file_dialog_chosen(answer.answer.data(), answer.answer.size(), path, size, length);
 }
 
 uint64_t h_ws_counter() {

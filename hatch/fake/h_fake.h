@@ -95,3 +95,16 @@ void h_fake_wheel(int16_t delta, bool horizontal = false);
 void h_fake_size(uint32_t width, uint32_t height);
 // One WM_TOUCH message carrying these points (under a new handle).
 void h_fake_touch(const std::vector<HTouchPoint> &points);
+
+// File dialogs are shown on requester threads, so their script lives apart
+// from HFake behind a lock. Each dialog takes the next answer in order (the
+// bytes exactly as the user's choice, NUL and line breaks included); with
+// none left it is cancelled.
+struct HFakeFileDialog {
+    HFileDialogResult result = H_FILE_DIALOG_CHOSEN;
+    std::string answer;
+};
+void h_fake_file_dialog_answer(const HFakeFileDialog &answer);
+// The kind of every dialog shown since the last reset ("save" or "open"), in order.
+std::vector<std::string> h_fake_file_dialogs_shown();
+void h_fake_file_dialogs_reset();

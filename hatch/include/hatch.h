@@ -548,7 +548,9 @@ void hatch_settings_4x4_matrix_set(uint id, const float *matrix); /* copies 16 f
  * caller frees. A cancelled dialog never produces a result. The dialog
  * program is $HATCH_REQUESTER when set (argument "open" or "save", the path
  * on its standard output, a non-zero exit for cancel), else zenity, else
- * kdialog. Paths hold at most 259 bytes. */
+ * kdialog. Paths hold at most 259 bytes and no line break or NUL; other
+ * answers are refused with a message. A dialog still open when the program
+ * ends is ended with it. */
 void hatch_requester_save(void);
 void hatch_requester_load(void);
 char *hatch_requester_save_get(void);

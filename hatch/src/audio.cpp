@@ -96,7 +96,7 @@ void h_table_clear(HHandleTable &table) {
 // The unit behind a plug-in's id, or null after the setter's message.
 HAudioUnit *h_unit_for_setter(uint unit_id, const char *setter) {
     if (unit_id < HATCH_AUDIO_UNIT_BASE || unit_id - HATCH_AUDIO_UNIT_BASE >= h_unit_count) {
-        std::printf("Hatch Error: %s set with an illegal audio unit id\n", setter);
+        h_report(stdout, "Hatch Error: %s set with an illegal audio unit id\n", setter);
         return nullptr;
     }
     return &h_units[unit_id - HATCH_AUDIO_UNIT_BASE];
@@ -130,7 +130,8 @@ extern "C" uint hatch_plugin_audio_unit_create(void) {
             std::realloc(h_units, sizeof(HAudioUnit) * (h_unit_count + kUnitStep)));
     std::memset(&h_units[h_unit_count], 0, sizeof(HAudioUnit));
     if (h_tables_started)
-        std::printf(
+        h_report(
+            stdout,
             "Hatch Error: hatch_plugin_audio_unit_create after the first sound or stream: the new "
             "unit "
             "gets no sounds, playing sounds or streams\n");

@@ -5,6 +5,7 @@
 
 #include "hatch.h"
 #include "h_window_system.h"
+#include "h_report.h"
 
 // ---- Provided by the loop / window core (main_loop.cpp, window.cpp, ...) -------
 
@@ -49,13 +50,19 @@ bool h_main_loop_frame();
 
 // ---- Provided by the plug-in host (plugin_host.cpp, image_warp.cpp, ...) -------
 
-void h_plugin_lists_clear();            // hatch_init step 15 (also audio tables, master volume 0.5)
-void h_plugin_table_build();            // step 16
-void h_post_plugin_setting_create();    // step 17
-void h_plugins_load();                  // step 18
-void h_post_plugin_setting_complete();  // step 20
+// hatch_init, in this order after the window: every plug-in list and the
+// audio tables are emptied (master volume 0.5); the plug-in function table is
+// built; the "Post Plugin" setting is created; the plug-ins are loaded; the
+// setting becomes a select over the image warps they registered and "None",
+// or goes when they registered none.
+void h_plugin_lists_clear();
+void h_plugin_table_build();
+void h_post_plugin_setting_create();
+void h_plugins_load();
+void h_post_plugin_setting_complete();
 
-void h_plugin_main_callbacks_run(HInputState *input);  // frame step 8
+// Every frame, after the pointers are updated and before the event pass.
+void h_plugin_main_callbacks_run(HInputState *input);
 // Event-pump callbacks for one window message; true when the matching entry
 // consumes it (the platform's own handling is then skipped).
 bool h_event_pump_dispatch(HInputState *input, const HMessage &message);
@@ -73,7 +80,7 @@ uint h_view_direction_entries(const HViewDirectionFunc **entries);
 
 // ---- Provided by the settings registry and the audio interface (settings.cpp, audio.cpp)
 
-void h_settings_reset();  // hatch_init step 8: the list is empty
+void h_settings_reset();  // at start-up, before any plug-in: the list is empty
 // "Post Plugin" completion: turn a setting into a select over the given option
 // names (pointers kept, not copied) with one option selected, or remove it
 // (later settings move down one index).

@@ -1,14 +1,17 @@
 // The one interface between the platform core (hatch/src) and a window-system
 // binding: hatch/x11 (Xlib + GLX) for programs, hatch/fake (in memory, no GL)
-// for frame-by-frame tests. The core never includes a window-system header.
+// for frame-by-frame tests. The core never includes a window-system header
+// nor starts a process: a new binding is one new folder implementing this.
 //
 // The binding speaks Win32-style messages: it translates its own events into
-// HMessage records with the Win32 ids and (wparam, lparam) meanings below and
-// hands them to the core, which runs them through h_window_proc.
+// HMessage records with the Win32 ids and (wparam, lparam) meanings below,
+// packed by the builders beside them, and hands them to the core, which runs
+// them through h_window_proc. Bindings print through h_report.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // ---- Messages ----------------------------------------------------------------
 
@@ -42,6 +45,36 @@ enum : uint32_t {
     H_VK_MENU = 0x12,  // Alt
     H_VK_F4 = 0x73,
 };
+
+// The (wparam, lparam) packing of the messages above, for every binding and
+// the core's window procedure alike.
+inline intptr_t h_size_lparam(uint32_t width, uint32_t height) {
+    return (intptr_t)((height & 0xFFFF) << 16 | (width & 0xFFFF));
+}
+inline uint32_t h_size_width(intptr_t lparam) { return (uint32_t)(lparam & 0xFFFF); }
+inline uint32_t h_size_height(intptr_t lparam) { return (uint32_t)((lparam >> 16) & 0xFFFF); }
+
+// Mouse messages: the client position, each coordinate a signed 16-bit value.
+inline intptr_t h_point_lparam(int x, int y) {
+    return (intptr_t)((uint32_t)(uint16_t)y << 16 | (uint16_t)x);
+}
+
+// Key data: repeat count 1, scan code in bits 16-23, Alt ("context") bit 29,
+// previous state bit 30, transition bit 31.
+inline intptr_t h_key_lparam(uint32_t scan_code, bool alt, bool was_down, bool release) {
+    uint32_t data = 1 | (scan_code & 0xFF) << 16;
+    if (alt) data |= 1u << 29;
+    if (was_down) data |= 1u << 30;
+    if (release) data |= 1u << 31;
+    return (intptr_t)data;
+}
+
+// Wheels: the signed delta in the high 16 bits (+120 = one step forward or
+// right), the MK_* key and button flags in the low ones.
+inline uintptr_t h_wheel_wparam(int16_t delta, uintptr_t key_flags = 0) {
+    return (uintptr_t)(uint16_t)delta << 16 | (key_flags & 0xFFFF);
+}
+inline int16_t h_wheel_delta(uintptr_t wparam) { return (int16_t)((wparam >> 16) & 0xFFFF); }
 
 struct HMessage {
     uint32_t message;
@@ -147,6 +180,29 @@ void h_ws_touch_handle_close(intptr_t handle);
 // malloc'ed string (caller frees) or nullptr when there is no text.
 bool h_ws_clipboard_set(const char *text);
 char *h_ws_clipboard_get();
+
+// File dialog: shows the save or the open dialog and blocks until the user
+// closes it. Runs on a requester thread of the core; several may be open at
+// once. CHOSEN: the answer's bytes without the line end that ended it,
+// *length of them in all; at most size - 1 are copied into path and
+// NUL-terminated, so the core sees what would have been cut and refuses empty,
+// over-long or multi-line answers. CANCELLED: no choice (also when the program
+// ends meanwhile). FAILED: no dialog could be shown; the binding said why.
+enum HFileDialogResult {
+    H_FILE_DIALOG_CHOSEN,
+    H_FILE_DIALOG_CANCELLED,
+    H_FILE_DIALOG_FAILED,
+};
+HFileDialogResult h_ws_file_dialog(bool save, char *path, size_t size, size_t *length);
+// How a binding hands a CHOSEN answer over.
+inline HFileDialogResult h_file_dialog_chosen(const char *answer, size_t answer_length, char *path,
+                                              size_t size, size_t *length) {
+    size_t copied = answer_length < size - 1 ? answer_length : size - 1;
+    std::memcpy(path, answer, copied);
+    path[copied] = '\0';
+    *length = answer_length;
+    return H_FILE_DIALOG_CHOSEN;
+}
 
 // Message box: caption and text for the user (the X11 binding prints them to
 // standard error and standard output).

@@ -67,8 +67,7 @@ void hatch_plugin_callback_set_image_warp(HImageWarpCallback func, const char *n
     if (h_warp_list.size() == h_warp_list.capacity()) h_warp_list.reserve(h_warp_list.size() + 16);
     void *context = h_ws_context_create_shared();
     if (context == nullptr) {
-        printf("Hatch: ERROR: h_create_context\n");
-        exit(0);
+        h_fatal("Hatch: ERROR: h_create_context\n");
     }
     h_warp_list.push_back(HImageWarpEntry{func, context, name});
     h_context_make_current(context);
@@ -92,7 +91,7 @@ void hatch_plugin_application_draw(uint framebuffer, uint width, uint height, fl
     target->framebuffer = framebuffer;
 
     h_context_make_current(nullptr);
-    printf("DRAW %u %u\n", input->draw_id, framebuffer);
+    h_report(stdout, "DRAW %u %u\n", input->draw_id, framebuffer);
     h_framebuffer_bind_real(framebuffer);
     input->mode = HAM_DRAW;
     action(input, user);

@@ -18,24 +18,21 @@ void h_streams_redirect() {
     fflush(stdout);
     fflush(stderr);
     if (freopen("my_stdout.txt", "w", stdout) == nullptr)
-        fputs("HATCH Error: Cannot write my_stdout.txt in the working directory.\n", stderr);
+        h_report(stderr, "HATCH Error: Cannot write my_stdout.txt in the working directory.\n");
     if (freopen("my_stderr.txt", "w", stderr) == nullptr)
-        fputs("HATCH Error: Cannot write my_stderr.txt in the working directory.\n", stdout);
+        h_report(stdout, "HATCH Error: Cannot write my_stderr.txt in the working directory.\n");
 }
 
-[[noreturn]] void h_context_failure_exit() {
-    fputs(h_context_failure, stdout);
-    exit(0);
-}
+[[noreturn]] void h_context_failure_exit() { h_fatal("%s", h_context_failure); }
 
 // Without a window system nothing can run; say so also where the user
 // started the program, since the streams already go to files.
 [[noreturn]] void h_no_display_exit(int terminal_stderr) {
     const char *text = "HATCH Error: Cannot connect to the display.";
     h_ws_message_box(text, "ERROR");
-    if (terminal_stderr >= 0) {
-        dprintf(terminal_stderr, "%s\n%s\n", text, h_context_failure);
-        close(terminal_stderr);
+    if (FILE *terminal = terminal_stderr >= 0 ? fdopen(terminal_stderr, "w") : nullptr) {
+        h_report(terminal, "%s\n%s\n", text, h_context_failure);
+        fclose(terminal);
     }
     h_context_failure_exit();
 }

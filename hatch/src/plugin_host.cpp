@@ -47,13 +47,13 @@ void h_plugin_lists_clear() {
 void h_plugins_load() {
     char name[64];
     for (uint n = 0; ambit_file_find_nth(n, name); n++) {
-        printf("Loading: %s ", name);
+        h_report(stdout, "Loading: %s ", name);
         AmbitLibrary *library = ambit_library_load(name, h_plugin_table());
         if (library != nullptr) {
             h_loaded_libraries->push_back(library);
-            printf("%s succeded.\n", name);
+            h_report(stdout, "%s succeded.\n", name);
         } else {
-            printf("%s failed.\n", name);
+            h_report(stdout, "%s failed.\n", name);
         }
     }
 }

@@ -73,8 +73,8 @@ bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, 
         if (format == H_FORMAT_NONE) {
             const char *text =
                 "HATCH Error: ChoosePixelFormat() failed: Cannot find a suitable pixel format.\n";
-            fputs(text, stdout);
-            fputs(text, stderr);
+            h_report(stdout, "%s", text);
+            h_report(stderr, "%s", text);
             return false;
         }
     }

@@ -14,10 +14,6 @@ constexpr uint H_VK_C = 'C', H_VK_V = 'V', H_VK_X = 'X', H_VK_Z = 'Z';
 // Slot -> touch id, -1 free; made on the first touch message.
 std::vector<int32_t> h_touch_ids;
 
-int16_t h_wheel_delta(const HMessage &message) {
-    return (int16_t)((message.wparam >> 16) & 0xFFFF);
-}
-
 void h_key_down(uint key, uint extra) {
     HPlatform &p = h_platform;
     if (key == H_VK_CONTROL) {
@@ -42,7 +38,7 @@ void h_key_down(uint key, uint extra) {
         h_button_event_add(0, key, TRUE, extra);
         return;
     }
-    if (shortcut == HATCH_BUTTON_PASTE) printf("HATCH_BUTTON_PASTE\n");
+    if (shortcut == HATCH_BUTTON_PASTE) h_report(stdout, "HATCH_BUTTON_PASTE\n");
     h_button_event_add(0, h_button_code(shortcut), TRUE, H_NO_CHARACTER);
     h_button_event_add(0, key, TRUE, H_NO_CHARACTER);
 }
@@ -125,8 +121,8 @@ intptr_t h_window_proc(const HMessage &message) {
     uint extra = (uint)message.lparam;
     switch (message.message) {
         case H_WM_SIZE:
-            h_platform.client_width = (uint)(message.lparam & 0xFFFF);
-            h_platform.client_height = (uint)((message.lparam >> 16) & 0xFFFF);
+            h_platform.client_width = h_size_width(message.lparam);
+            h_platform.client_height = h_size_height(message.lparam);
             h_platform.mode_width = h_platform.client_width;
             h_platform.mode_height = h_platform.client_height;
             // Outside an application draw the draw target follows the window size.
@@ -178,7 +174,7 @@ intptr_t h_window_proc(const HMessage &message) {
         case H_WM_MOUSEHWHEEL: {
             // A negative vertical delta is "Scroll up", as the toolkit expects.
             bool vertical = message.message == H_WM_MOUSEWHEEL;
-            int16_t delta = h_wheel_delta(message);
+            int16_t delta = h_wheel_delta(message.wparam);
             if (delta < 0)
                 h_button_event_add(
                     0, h_button_code(vertical ? HATCH_BUTTON_SCROLL_UP : HATCH_BUTTON_SCROLL_LEFT),

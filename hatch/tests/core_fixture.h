@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "h_fake.h"
 #include "h_internal.h"
 #include "hatch.h"
+#include "scratch_directory.h"
 
 // hatch_init sends stdout/stderr to files; the test runner's own output must
 // keep going to the terminal, so the streams are put back after start-up.
@@ -63,10 +65,9 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h_test_terminal_fd(STDOUT_FILENO);  // saved before any redirection
-        previous_dir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/hatch_core_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
-        std::filesystem::current_path(dir_);
+        scratch_ = std::make_unique<ScratchDirectory>("hatch_core_test");
+        ASSERT_TRUE(scratch_->made());
+        dir_ = scratch_->path();
         h_fake_reset();
         h_fake().cursor_x = 400;  // the centre of the 800 x 600 window
         h_fake().cursor_y = 300;
@@ -75,8 +76,7 @@ protected:
     void TearDown() override {
         h_test_streams_restore();
         hatch_action_func_set(nullptr, nullptr);
-        std::filesystem::current_path(previous_dir_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
     }
 
     // Starts the platform as a program would, up to the first frame.
@@ -99,7 +99,7 @@ protected:
     std::filesystem::path dir_;
 
 private:
-    std::filesystem::path previous_dir_;
+    std::unique_ptr<ScratchDirectory> scratch_;  // the working directory meanwhile
 };
 
 inline uint h_test_code(uint index) { return hatch_buttons[index].code; }

@@ -25,18 +25,6 @@ uintptr_t mouse_flags(unsigned int state) {
     return flags;
 }
 
-intptr_t point_param(int x, int y) { return intptr_t(uint32_t(uint16_t(y)) << 16 | uint16_t(x)); }
-
-// Win32's key data: repeat count 1, scan code, Alt ("context") bit 29,
-// previous state bit 30, transition bit 31.
-intptr_t key_param(unsigned int keycode, bool alt, bool was_down, bool release) {
-    uint32_t data = 1 | ((keycode - 8) & 0xFF) << 16;
-    if (alt) data |= 1u << 29;
-    if (was_down) data |= 1u << 30;
-    if (release) data |= 1u << 31;
-    return intptr_t(data);
-}
-
 void translate_key(XKeyEvent *event, bool press) {
     char text[32];
     KeySym keysym = NoSymbol;
@@ -52,10 +40,11 @@ void translate_key(XKeyEvent *event, bool press) {
 
     if (!press) {
         if (vk)
-            h_x11_push(sys ? H_WM_SYSKEYUP : H_WM_KEYUP, vk, key_param(keycode, alt, true, true));
+            h_x11_push(sys ? H_WM_SYSKEYUP : H_WM_KEYUP, vk,
+                       h_key_lparam(keycode - 8, alt, true, true));
         return;
     }
-    intptr_t data = key_param(keycode, alt, was_down, false);
+    intptr_t data = h_key_lparam(keycode - 8, alt, was_down, false);
     if (vk) h_x11_push(sys ? H_WM_SYSKEYDOWN : H_WM_KEYDOWN, vk, data);
     // Character messages follow their key-down, as TranslateMessage queues them;
     // Alt combinations give none, and Delete types nothing on Win32.
@@ -66,7 +55,7 @@ void translate_key(XKeyEvent *event, bool press) {
 
 void translate_button(XButtonEvent *event, bool press) {
     uintptr_t flags = mouse_flags(event->state);
-    intptr_t where = point_param(event->x, event->y);
+    intptr_t where = h_point_lparam(event->x, event->y);
     switch (event->button) {
         case Button1:
             h_x11_push(press ? H_WM_LBUTTONDOWN : H_WM_LBUTTONUP,
@@ -89,8 +78,8 @@ void translate_button(XButtonEvent *event, bool press) {
             // A step forward (button 4) and a tilt right (button 7) are positive, as on Win32.
             int delta = (event->button == Button4 || event->button == 7) ? kWheelStep : -kWheelStep;
             uint32_t message = event->button <= Button5 ? H_WM_MOUSEWHEEL : H_WM_MOUSEHWHEEL;
-            h_x11_push(message, uintptr_t(uint16_t(int16_t(delta))) << 16 | flags,
-                       point_param(event->x_root, event->y_root));
+            h_x11_push(message, h_wheel_wparam(int16_t(delta), flags),
+                       h_point_lparam(event->x_root, event->y_root));
             break;
         }
         default:
@@ -144,7 +133,7 @@ void h_x11_translate(XEvent *event) {
             break;
         case MotionNotify:
             h_x11_push(H_WM_MOUSEMOVE, mouse_flags(event->xmotion.state),
-                       point_param(event->xmotion.x, event->xmotion.y));
+                       h_point_lparam(event->xmotion.x, event->xmotion.y));
             break;
         case ConfigureNotify: {
             uint32_t width = uint32_t(event->xconfigure.width),
@@ -152,7 +141,7 @@ void h_x11_translate(XEvent *event) {
             if (width != x.client_width || height != x.client_height) {
                 x.client_width = width;
                 x.client_height = height;
-                h_x11_push(H_WM_SIZE, 0, intptr_t((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+                h_x11_push(H_WM_SIZE, 0, h_size_lparam(width, height));
             }
             break;
         }

@@ -1,5 +1,6 @@
 // Connection, screen, counter and message box of the X11 binding.
 #include "x11_internal.h"
+#include "h_report.h"
 
 #include <X11/XKBlib.h>
 
@@ -74,10 +75,8 @@ void h_ws_screen_size(uint32_t *width, uint32_t *height) {
 
 void h_ws_message_box(const char *text, const char *caption) {
     (void)caption;
-    std::fprintf(stderr, "%s\n", text);
-    std::fflush(stderr);
-    std::fprintf(stdout, "%s\n", text);
-    std::fflush(stdout);
+    h_report(stderr, "%s\n", text);
+    h_report(stdout, "%s\n", text);
 }
 
 uint64_t h_ws_counter() {

@@ -149,7 +149,7 @@ HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscree
     // no ConfigureNotify would report the first size.
     x.client_width = width;
     x.client_height = height;
-    h_x11_push(H_WM_SIZE, 0, intptr_t((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+    h_x11_push(H_WM_SIZE, 0, h_size_lparam(width, height));
     return H_WINDOW_OK;
 }
 

@@ -104,8 +104,7 @@ void require_entry_points() {
     };
     for (const auto &entry : required) {
         if (entry.pointer == nullptr) {
-            std::printf("OPAL Error: GL entry point %s not found.\n", entry.name);
-            std::exit(0);
+            opal::fatal("OPAL Error: GL entry point %s not found.\n", entry.name);
         }
     }
 }
@@ -133,8 +132,7 @@ void o_init(OProcLookup lookup_function) {
     o_gl = OGLEntryPoints{};
 
     if (!o_extension_test("GL_ARB_shading_language_100")) {
-        std::printf("OPAL Error: Shaders not supported.\n");
-        std::exit(0);
+        opal::fatal("OPAL Error: Shaders not supported.\n");
     }
     load_shader_group();
     shader_state_reset();

@@ -92,9 +92,8 @@ void o_matrix_frustum(OMatrix *matrix, float left, float right, float bottom, fl
 void o_matrix_push(OMatrix *matrix) {
     matrix = resolve(matrix);
     if (matrix->depth >= O_MATRIX_STACK_DEPTH - 1) {
-        std::printf("OPAL Error: o_matrix_pop one too many (%u) matrixes in the stack.\n",
+        opal::fatal("OPAL Error: o_matrix_pop one too many (%u) matrixes in the stack.\n",
                     matrix->depth);
-        std::exit(0);
     }
     std::memcpy(matrix->stack[matrix->depth + 1], matrix->stack[matrix->depth],
                 sizeof matrix->stack[0]);
@@ -105,8 +104,7 @@ void o_matrix_push(OMatrix *matrix) {
 void o_matrix_pop(OMatrix *matrix) {
     matrix = resolve(matrix);
     if (matrix->depth == 0) {
-        std::printf("OPAL Error: o_matrix_pop one too many times.\n");
-        std::exit(0);
+        opal::fatal("OPAL Error: o_matrix_pop one too many times.\n");
     }
     matrix->depth--;
     matrix->mvp_valid = FALSE;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "opal.h"
+#include "o_report.h"
 
 #include <cstdint>
 

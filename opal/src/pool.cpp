@@ -37,8 +37,8 @@ extern "C" {
 OArrayPool *o_array_allocate(uint vertex_count, const uint *types, const uint *sizes,
                              uint attribute_count) {
     if (attribute_count > O_ARRAY_MAX_ATTRIBUTES) {
-        std::printf("OPAL Error: o_array_allocate %u attributes, only the first %u are kept.\n",
-                    attribute_count, static_cast<uint>(O_ARRAY_MAX_ATTRIBUTES));
+        opal::report("OPAL Error: o_array_allocate %u attributes, only the first %u are kept.\n",
+                     attribute_count, static_cast<uint>(O_ARRAY_MAX_ATTRIBUTES));
         attribute_count = O_ARRAY_MAX_ATTRIBUTES;
     }
     auto *pool = static_cast<OArrayPool *>(std::calloc(1, sizeof(OArrayPool)));
@@ -49,8 +49,8 @@ OArrayPool *o_array_allocate(uint vertex_count, const uint *types, const uint *s
         pool->sizes[i] = sizes[i];
         if (types[i] >= O_TYPE_COUNT) {
             // An unknown code would index past the type tables; float keeps the layout usable.
-            std::printf("OPAL Error: o_array_allocate attribute %u has unknown type %u.\n", i,
-                        types[i]);
+            opal::report("OPAL Error: o_array_allocate attribute %u has unknown type %u.\n", i,
+                         types[i]);
             pool->types[i] = O_TYPE_FLOAT;
         }
         pool->stride += attribute_bytes(pool->types[i], pool->sizes[i]);
@@ -62,9 +62,8 @@ OArrayPool *o_array_allocate(uint vertex_count, const uint *types, const uint *s
 
 OArraySection *o_array_section_allocate(OArrayPool *pool, uint count) {
     if (static_cast<uint64_t>(pool->used) + count > pool->vertex_count) {
-        std::printf("there is no space no matter %u %u %u\n", pool->used, count,
+        opal::fatal("there is no space no matter %u %u %u\n", pool->used, count,
                     pool->vertex_count);
-        std::exit(0);
     }
     auto *section = static_cast<OArraySection *>(std::calloc(1, sizeof(OArraySection)));
     section->start =

@@ -83,7 +83,7 @@ void print_log(GLhandleARB object) {
     o_gl.glGetInfoLogARB(object, sizeof log, &length, log);
     length = std::clamp<GLsizei>(length, 0, sizeof log - 1);
     log[length] = '\0';
-    std::printf("%s", log);
+    opal::report("%s", log);
 }
 
 OShaderInput *copy_inputs(const OShaderInput *from, uint count) {
@@ -141,7 +141,7 @@ OShader *o_shader_create(const char *vertex, const char *fragment, const char *n
 
     o_gl.glShaderSourceARB(vertex_object, 1, &vertex, nullptr);
     o_gl.glCompileShaderARB(vertex_object);
-    std::printf("OPAL: Shader Debug: %s\n", name);
+    opal::report("OPAL: Shader Debug: %s\n", name);
     print_log(vertex_object);
     o_gl.glShaderSourceARB(fragment_object, 1, &fragment, nullptr);
     o_gl.glCompileShaderARB(fragment_object);
@@ -218,11 +218,11 @@ int32_t o_shader_uniform_location(OShader *shader, const char *name) {
 
 void o_shader_active_texture(OShader *shader, uint slot, uint texture) {
     if (shader == nullptr) {
-        std::printf("OPAL Error: o_shader_active_texture shader is NULL.\n");
+        opal::report("OPAL Error: o_shader_active_texture shader is NULL.\n");
         return;
     }
     if (slot >= shader->sampler_count) {
-        std::printf(
+        opal::report(
             "OPAL Error: o_shader_active_texture trying to set slot %u but %s only has %u slots.\n",
             slot, shader->name, shader->sampler_count);
         return;

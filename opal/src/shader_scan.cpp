@@ -1,4 +1,5 @@
 #include "shader_scan.h"
+#include "o_report.h"
 
 #include <cstdio>
 #include <cstring>
@@ -125,8 +126,8 @@ void shader_declarations_scan(const char *vertex, const char *fragment, const ch
     scan_source(vertex, "uniform", samplers, total, out.overflowed);
     scan_source(fragment, "uniform", samplers, total, out.overflowed);
     if (out.overflowed)
-        std::printf("OPAL Error: shader %s declares more than %u inputs; the rest are ignored.\n",
-                    name != nullptr ? name : "", static_cast<uint>(O_SHADER_MAX_DECLARATIONS));
+        opal::report("OPAL Error: shader %s declares more than %u inputs; the rest are ignored.\n",
+                     name != nullptr ? name : "", static_cast<uint>(O_SHADER_MAX_DECLARATIONS));
 }
 
 }  // namespace opal

@@ -2,7 +2,6 @@
 
 #include "gl_session.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace opal_test {
@@ -17,31 +16,15 @@ const std::string &gl_start() {
     return init_output;
 }
 
-Pixels::Pixels() : data_(static_cast<size_t>(view_width) * view_height) {
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, view_width, view_height, GL_RGBA, GL_UNSIGNED_BYTE, data_.data());
-}
-
 int Pixels::count(int x0, int y0, int x1, int y1, int r, int g, int b) const {
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, view_height - 1); y++)
-        for (int x = std::max(x0, 0); x <= std::min(x1, view_width - 1); x++) {
-            const Rgba p = at(x, y);
-            if (std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40) n++;
-        }
-    return n;
+    return GlPixels::count(x0, y0, x1, y1, [&](PixelRgba p) {
+        return std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40;
+    });
 }
 
 int Pixels::count_lit(int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int y = std::max(y0, 0); y <= std::min(y1, view_height - 1); y++)
-        for (int x = std::max(x0, 0); x <= std::min(x1, view_width - 1); x++) {
-            const Rgba p = at(x, y);
-            if (p.r > 20 || p.g > 20 || p.b > 20) n++;
-        }
-    return n;
+    return GlPixels::count(x0, y0, x1, y1,
+                           [](PixelRgba p) { return p.r > 20 || p.g > 20 || p.b > 20; });
 }
 
 void clear_view() {

@@ -4,11 +4,11 @@
 
 #include "hatch.h"
 #include "o_internal.h"
+#include "gl_pixels.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace opal_test {
 
@@ -18,21 +18,13 @@ constexpr int view_height = 600;
 // Starts everything on first use; returns what start-up printed to my_stdout.txt.
 const std::string &gl_start();
 
-struct Rgba {
-    unsigned char r, g, b, a;
-};
-
-// Back buffer after glFinish, bottom row first.
-class Pixels {
+// The whole view's back buffer after glFinish, bottom row first.
+class Pixels : public GlPixels {
 public:
-    Pixels();
-    Rgba at(int x, int y) const { return data_[static_cast<size_t>(y) * view_width + x]; }
+    Pixels() : GlPixels(0, 0, view_width, view_height) {}
     // Pixels in the rectangle whose colour is close to (r, g, b) in 0..255.
     int count(int x0, int y0, int x1, int y1, int r, int g, int b) const;
     int count_lit(int x0, int y0, int x1, int y1) const;  // anything not black
-
-private:
-    std::vector<Rgba> data_;
 };
 
 // Clears to black, sets the viewport over the whole window.

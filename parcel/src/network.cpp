@@ -125,8 +125,8 @@ void p_socket_close(int socket) { close(socket); }
 
 void p_socket_send(ParcelStream *s) {
     if (!s->connected) {
-        printf("parcel_network_stream_send_force FAILED %u %u %u", 1u, 1u,
-               static_cast<uint>(s->connected));
+        p_report("parcel_network_stream_send_force FAILED %u %u %u", 1u, 1u,
+                 static_cast<uint>(s->connected));
         return;
     }
     if (s->write_length == 0) return;
@@ -147,8 +147,8 @@ void p_socket_send(ParcelStream *s) {
 
 void p_datagram_send(ParcelStream *s) {
     if (s->write_length > 0 && send_retrying(s->socket, s->write_buffer, s->write_length) < 0)
-        printf("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length,
-               strerror(errno));
+        p_report("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length,
+                 strerror(errno));
     s->write_length = 0;
 }
 

@@ -5,6 +5,10 @@
 
 #include "parcel.h"
 
+// Every message the serialization library prints goes through here (to
+// standard output); the library never ends the process.
+void p_report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
 // IEEE bit patterns of the real types, as the wire carries them.
 inline uint64_t p_real32_bits(float value) {
     uint32_t bits;

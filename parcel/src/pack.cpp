@@ -52,8 +52,8 @@ bool begin_field(ParcelStream *s, uint type, const char *name, uint fit_size, ui
     if (!s || !s->write_buffer || s->failed) return false;
     if (s->kind == PARCEL_KIND_DATAGRAM &&
         s->write_length + packet_size > p_kind_buffer_size(s->kind)) {
-        printf("PARCEL error on line %u in file: %s\n", line, text_or_empty(file));
-        printf("-Adding more data then can fit in a single UDP packet without calling send\n");
+        p_report("PARCEL error on line %u in file: %s\n", line, text_or_empty(file));
+        p_report("-Adding more data then can fit in a single UDP packet without calling send\n");
         p_fail(s);
         return false;
     }

@@ -21,7 +21,7 @@ const uint scalar_sizes[P_TYPE_STRING + 1] = {1, 1, 2, 2, 4, 4, 8, 8, 4, 8, 1};
 void write_to_file(ParcelStream *s) {
     if (s->write_length > 0 &&
         fwrite(s->write_buffer, 1, s->write_length, s->file) != s->write_length) {
-        printf("PARCEL Error: writing %u bytes to the file failed\n", s->write_length);
+        p_report("PARCEL Error: writing %u bytes to the file failed\n", s->write_length);
         p_fail(s);
     }
     s->write_length = 0;
@@ -86,7 +86,7 @@ bool p_refill(ParcelStream *s, uint wait_ms) {
     if (!s->read_buffer || s->failed) return false;
     uint k = s->mark >= 0 ? static_cast<uint>(s->mark) : s->read_pos;
     if (s->read_pos < k || k > s->read_fill) {
-        printf("My error\n");
+        p_report("My error\n");
         p_fail(s);
         return false;
     }
@@ -209,7 +209,7 @@ boolean parcel_free(ParcelStream *stream) {
         parcel_debug_text_close(stream);
     }
     if (stream->file && fclose(stream->file) != 0 && stream->kind == PARCEL_KIND_FILE_WRITE) {
-        printf("PARCEL Error: closing the written file failed\n");
+        p_report("PARCEL Error: closing the written file failed\n");
         p_fail(stream);
     }
     if (stream->socket >= 0) p_socket_close(stream->socket);

@@ -29,16 +29,16 @@ bool have(ParcelStream *s, uint count) {
 
 void report_missing(ParcelStream *s, uint count, uint line, const char *file) {
     if (s->failed) return;
-    printf("PARCEL Error: Trying to read data that isnt there in file %s on line %u %u %u\n",
-           text_or_empty(file), line, s->read_pos + count, s->read_fill);
+    p_report("PARCEL Error: Trying to read data that isnt there in file %s on line %u %u %u\n",
+             text_or_empty(file), line, s->read_pos + count, s->read_fill);
     p_fail(s);
 }
 
 void dump_buffer(const ParcelStream *s) {
     for (uint i = 0; i < s->read_fill; i++) {
         char c[2] = {static_cast<char>(s->read_buffer[i]), 0};
-        printf(i == s->read_pos ? "Buffer [%u] = %s (%u)-\n" : "Buffer [%u] = %s (%u)\n", i, c,
-               static_cast<uint>(s->read_buffer[i]));
+        p_report(i == s->read_pos ? "Buffer [%u] = %s (%u)-\n" : "Buffer [%u] = %s (%u)\n", i, c,
+                 static_cast<uint>(s->read_buffer[i]));
     }
 }
 
@@ -84,22 +84,22 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
     if (!ended || tag != type || strncmp(read_name, name, PARCEL_NAME_MAX) != 0 ||
         strnlen(name, PARCEL_NAME_MAX) != copied) {
         s->read_pos = name_pos;
-        printf("PARCEL read error on line %u in file: %s (%u)\n", line, text_or_empty(file),
-               name_pos);
-        printf("-Reading %s -> -%s-\n", parcel_type_name(tag), read_name);
-        printf("-Expecting %s -> -%s-\n", parcel_type_name(type), name);
+        p_report("PARCEL read error on line %u in file: %s (%u)\n", line, text_or_empty(file),
+                 name_pos);
+        p_report("-Reading %s -> -%s-\n", parcel_type_name(tag), read_name);
+        p_report("-Expecting %s -> -%s-\n", parcel_type_name(type), name);
         dump_buffer(s);
         p_fail(s);
         return false;
     }
     if (exact ? stored_length != max_length : stored_length > max_length) {
         s->read_pos = name_pos;
-        printf("PARCEL read error on line %u in file: %s\n", line, text_or_empty(file));
+        p_report("PARCEL read error on line %u in file: %s\n", line, text_or_empty(file));
         for (uint i = header_start; i < header_start + 22 && i < s->read_fill; i++)
-            printf(" %u ", static_cast<uint>(s->read_buffer[i]));
-        printf("\n");
-        printf("-Reading %s with a vector length of %u %u\n", name, stored_length, s->read_pos);
-        printf("-Expecting a length of %u\n", max_length);
+            p_report(" %u ", static_cast<uint>(s->read_buffer[i]));
+        p_report("\n");
+        p_report("-Reading %s with a vector length of %u %u\n", name, stored_length, s->read_pos);
+        p_report("-Expecting a length of %u\n", max_length);
         p_fail(s);
         return false;
     }

@@ -10,16 +10,6 @@
 #include <fstream>
 #include <iterator>
 
-void ParcelFiles::SetUp() {
-    std::string pattern = ::testing::TempDir() + "parcel_XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-    dir_ = buffer.data();
-}
-
-void ParcelFiles::TearDown() { std::filesystem::remove_all(dir_); }
-
 Bytes file_bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

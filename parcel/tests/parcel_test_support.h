@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "parcel.h"
+#include "scratch_directory.h"
 
 using Bytes = std::vector<uint8_t>;
 
 // A scratch directory per test; paths inside it are removed with it.
 class ParcelFiles : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+    void SetUp() override { ASSERT_TRUE(scratch_.made()); }
+    std::string path(const std::string &name) const { return (scratch_ / name).string(); }
 
 private:
-    std::string dir_;
+    ScratchDirectory scratch_{"parcel", ScratchDirectory::STAY};
 };
 
 Bytes file_bytes(const std::string &path);

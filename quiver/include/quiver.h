@@ -187,6 +187,35 @@ boolean quiver_background_shape_matrix_interact(HInputState *input, void *id, fl
 
 /* ---- 3D icons ------------------------------------------------------------------ */
 
+/* Buttons, toggles, radial widgets and manipulator handles are small 3D
+ * icons from a fixed set of 82 (numbers 0 to 81), each modelled around its
+ * own origin in a unit box so that a draw's scale is the icon's width. They
+ * are lit by the pointers: far from every pointer an icon is pressed flat and
+ * drawn in flat colours; as a pointer comes near it rises to full depth and
+ * is lit. Icons the toolkit itself uses: 0, 17, 18, 19, 21 box handles;
+ * 1, 67, 70, 71 gamepad navigation; 2 slider needle; 5 point handle; 6 axis
+ * arrow; 12, 13 ring marks; 22, 28, 33, 38, 49, 50 add, delete, settings,
+ * play, save, load; 23 exit; 57-65 fill levels (62 the radial select);
+ * 66 toggle; 68 knob; 73 colour marker; 74-79 normal, radius and scale
+ * handles; 81 rotation arc. The others are general icons for applications
+ * (arrows, media controls, files, tools, shapes). */
+
+#define QUIVER_OBJECT_COUNT 82
+
+/* Builds the icon pool, the "3Dobjects" shader and its light image. Needs
+ * o_init; later calls do nothing. */
+void quiver_object_init(void);
+
+/* In the draw pass, draws icon number icon at (x, y, z) of the current
+ * matrix, scale wide; other passes do nothing, and so do numbers from 82 on
+ * (the first such number is reported on standard output).
+ * flatness 0 lets the nearest pointer decide how flat the icon is; 1 keeps it
+ * always at full depth and lit. color (float[3]) replaces the icon's second
+ * colour; null keeps its own greys. Leaves blending at (GL_ONE, GL_ZERO) and
+ * the icon shader current. */
+void quiver_object_draw(HInputState *input, uint icon, float x, float y, float z, float scale,
+                        float flatness, const float *color);
+
 /* ---- Font and text drawing ------------------------------------------------------ */
 
 /* Text is drawn with one built-in vector font of filled triangles, in the

@@ -23,6 +23,7 @@ inline void quiver_gl_start(uint width, uint height) {
     if (started) return;
     started = true;
     auto toolkit_start = [] {
+        quiver_object_init();
         quiver_font_tables_init();
         quiver_text_init();
         quiver_element_init();
@@ -30,14 +31,6 @@ inline void quiver_gl_start(uint width, uint height) {
     };
     if (!gl_session_start({"quiver test", width, height, toolkit_start}, &quiver_gl_start_log()))
         std::exit(1);
-}
-
-// The back buffer's pixels once drawing has finished: RGBA, rows from the bottom.
-inline void quiver_gl_read_back(int width, int height, std::vector<uint8_t> *pixels) {
-    pixels->resize(size_t(width) * size_t(height) * 4);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
 }
 
 #endif

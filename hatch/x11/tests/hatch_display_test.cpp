@@ -4,6 +4,7 @@
 #include "x11_test_support.h"
 
 #include "hatch.h"
+#include "scratch_directory.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -33,9 +34,9 @@ class HatchOnX11 : public testing::Test {
 protected:
     // One start-up per test program: hatch_init sets up process-wide state.
     static void SetUpTestSuite() {
-        std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("hatch_display_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir);
+        // Not removed: hatch writes its logs there until the process exits.
+        std::string dir = scratch_directory_make("hatch_display_test");
+        ASSERT_FALSE(dir.empty());
         std::filesystem::current_path(dir);
         // hatch_init sends the streams to files; keep the test's own output visible.
         int saved_out = dup(1), saved_err = dup(2);

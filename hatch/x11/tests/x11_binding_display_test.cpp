@@ -1,6 +1,7 @@
 // The X11 binding's operations on a private Xvfb: formats, the window and its
 // context, X input turned into Win32-style messages, closing, display modes.
 #include "x11_test_support.h"
+#include "gl_pixels.h"
 
 #include <GL/gl.h>
 #include <X11/XKBlib.h>
@@ -72,10 +73,9 @@ TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext) {
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char pixel[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(pixel[0], 255);
-    EXPECT_EQ(pixel[1], 0);
+    PixelRgba pixel = GlPixels(10, 10, 1, 1).at(0, 0);
+    EXPECT_EQ(pixel.r, 255);
+    EXPECT_EQ(pixel.g, 0);
     h_ws_finish_and_swap();
     EXPECT_TRUE(h_ws_swap_interval_set(1));  // listed among Mesa's client extensions
 

@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "gl_session.h"
+#include "gl_pixels.h"
 #include "gl_start.h"
 #include "q_background.h"
 
@@ -48,18 +49,18 @@ protected:
     void TearDown() override {
         EXPECT_EQ(o_matrix_get()->depth, 0u);
         // every panel draw ends with the depth test switched on
-        if (!pixels_.empty()) {
+        if (pixels_.width() > 0) {
             EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
         }
         o_matrix_set(previous_);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
-    void read() { quiver_gl_read_back(kWidth, kHeight, &pixels_); }
+    void read() { pixels_ = GlPixels(0, 0, kWidth, kHeight); }
     // The pixel at a point of pointer space.
     Rgb at(float x, float y) const {
         int px = int((x + 1) * kWidth / 2), py = int((y + 0.75f) * kWidth / 2);
-        const uint8_t *p = &pixels_[(py * kWidth + px) * 4];
-        return {p[0], p[1], p[2]};
+        PixelRgba p = pixels_.at(px, py);
+        return {p.r, p.g, p.b};
     }
     void card() {
         quiver_background_square_draw(&input_, &ids_[0], -0.9f, -0.6f, 1.8f, 1.2f, 0.5f, 0.1f, 1);
@@ -71,7 +72,7 @@ protected:
     OMatrix *previous_ = nullptr;
     HPointer pointers_[256] = {};
     HInputState input_ = {};
-    std::vector<uint8_t> pixels_;
+    GlPixels pixels_;
 };
 
 TEST_F(BackgroundGl, ShadersBuildWithoutComplaint) {

@@ -2,6 +2,7 @@
 #include "quiver.h"
 
 #include "font_glyphs.h"
+#include "gl_pixels.h"
 #include "gl_start.h"
 #include "q_font.h"
 #include "q_text.h"
@@ -55,15 +56,12 @@ protected:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    void read() { quiver_gl_read_back(kWidth, kHeight, &pixels_); }
-    bool lit(int x, int y) const {
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return false;
-        return pixels_[(y * kWidth + x) * 4] > 128;
-    }
+    void read() { pixels_ = GlPixels(0, 0, kWidth, kHeight); }
+    bool lit(int x, int y) const { return pixels_.at(x, y).r > 128; }
 
     OMatrix matrix_;
     OMatrix *previous_ = nullptr;
-    std::vector<uint8_t> pixels_;
+    GlPixels pixels_;
 };
 
 struct Triangle {

@@ -2,10 +2,9 @@
 #include "quiver.h"
 
 #include "q_translation.h"
+#include "scratch_directory.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,32 +16,18 @@ namespace {
 class Translation : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quiver_translation_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-        previous_ = cwd;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(scratch_.made());
         q_translation_clear();
     }
-    void TearDown() override {
-        std::remove("quiver_language_translation.txt");
-        EXPECT_EQ(chdir(previous_.c_str()), 0);
-        rmdir(dir_.c_str());
-        q_translation_clear();
-    }
+    void TearDown() override { q_translation_clear(); }
     void load(const std::string &bytes) {
-        FILE *f = std::fopen("quiver_language_translation.txt", "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(scratch_.write("quiver_language_translation.txt", bytes));
         quiver_translation_load();
     }
     static std::string entry(const char *text, const std::string &translation) {
         return "<id=" + std::to_string(quiver_translation_id(text)) + ">" + translation;
     }
-    std::string dir_, previous_;
+    ScratchDirectory scratch_{"quiver_translation_test"};  // the working directory meanwhile
 };
 
 TEST_F(Translation, EntryTextWithDollarsBecomesLines) {

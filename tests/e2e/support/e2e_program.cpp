@@ -1,5 +1,6 @@
 #include "e2e_program.h"
 
+#include "scratch_directory.h"
 #include "xtest_script.h"
 
 #include <X11/Xutil.h>
@@ -84,8 +85,7 @@ E2eProgram::~E2eProgram() {
 
 const std::string &E2eProgram::dir() {
     if (dir_.empty()) {
-        std::string pattern = "/tmp/" + fs::path(path_).filename().string() + "_e2e_XXXXXX";
-        if (mkdtemp(pattern.data())) dir_ = pattern;
+        dir_ = scratch_directory_make(fs::path(path_).filename().string() + "_e2e");
     }
     return dir_;
 }

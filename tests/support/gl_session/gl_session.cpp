@@ -2,6 +2,7 @@
 
 #include "hatch.h"
 #include "opal.h"
+#include "scratch_directory.h"
 
 #include <unistd.h>
 
@@ -10,10 +11,9 @@
 #include <sstream>
 
 bool gl_session_start(const GlSessionOptions &options, std::string *printed) {
-    std::string directory = "/tmp/";
-    for (const char *p = options.name; *p != 0; p++) directory += *p == ' ' ? '_' : *p;
-    directory += "_XXXXXX";
-    if (mkdtemp(directory.data()) == nullptr || chdir(directory.c_str()) != 0) {
+    // Not removed: the process writes its logs there until it exits.
+    std::string directory = scratch_directory_make(options.name);
+    if (directory.empty() || chdir(directory.c_str()) != 0) {
         std::perror("gl_session_start: no scratch directory");
         return false;
     }
