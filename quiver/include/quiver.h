@@ -392,6 +392,56 @@ uint quiver_popup_text(HInputState *input, float pos_x, float pos_y, const char 
                        float *time, boolean active, float red, float green, float blue,
                        float red_active, float green_active, float blue_active);
 
+/* ---- Icon buttons, toggles and popups ---------------------------------------------- */
+
+/* One icon of the 3D set at (pos_x, pos_y) of the current matrix, scale
+ * wide, registered as a point. While timer is below 0.999 the icon appears:
+ * rotated by 360 - 360 timer degrees about z and scaled (timer, 2 - timer,
+ * timer) about its position. */
+
+/* A push button. Drawn tinted with color (float[3]; null: (0.2, 0.6, 1.0))
+ * while active, in its own colours otherwise. TRUE in the event pass of a
+ * release over it less than scale from where the button went down, of the
+ * forced element, or of Face A of a focused user. */
+boolean quiver_widget_icon_button(HInputState *input, void *id, uint icon, float pos_x, float pos_y,
+                                  float scale, float timer, float *color);
+/* Flips *state (a null state reads as FALSE and is not written) on the press
+ * over it, the forced element or Face A of a focused user, and returns TRUE
+ * in that event pass. Drawn (0.2, 0.6, 1.0) while TRUE, (1.0, 0.1, 0.3)
+ * while FALSE, 1.5 times brighter under a pointer. */
+boolean quiver_widget_icon_toggle(HInputState *input, void *id, boolean *state, uint icon,
+                                  float pos_x, float pos_y, float scale, float timer);
+
+/* Draws or handles a popup's content like any widget code, in every pass
+ * while the popup shows: time is its opening in 0..1, user the caller's. */
+typedef void (*QPopupFunc)(HInputState *input, float time, void *user);
+
+/* An icon that opens a popup where it is pressed: a press over it opens one
+ * for that pointer, which stays open after the release and closes at the
+ * next release once 90 % open (holding the press that long and letting go
+ * closes it too); a user focused on it opens one with Face A and closes it by
+ * letting go. A popup opens and closes at 4 per second and calls func in the
+ * event, draw and main passes while it shows (time above 0.001), so its
+ * content fades out for a quarter of a second after closing. In the draw pass
+ * func draws in the popup view (pointer space, like quiver_popup_text),
+ * moved to where the popup was opened when displace is TRUE. unused is not
+ * read. TRUE while a popup of this id is open. */
+boolean quiver_popup_detect_icon(HInputState *input, void *id, uint icon, float pos_x, float pos_y,
+                                 float scale, float timer, QPopupFunc func, void *user,
+                                 boolean displace, void *unused);
+
+/* ---- Gamepad navigation ---------------------------------------------------------- */
+
+/* Lets users without a pointer reach every widget: while a user leans a
+ * stick (an axis of type 1 with two or more dimensions, else any with two or
+ * more), an arrow is drawn from the user's focus along it and the element
+ * nearest to the point 0.4 x the stick ahead, among those ahead of the focus,
+ * is marked; Face B moves the focus there, and the shown focus glides after
+ * it (about a tenth of a second). Widgets then take Face A from a user whose
+ * focus is on them. Call it once per pass after every other widget. Draws in
+ * a view of its own and restores the caller's matrix. */
+void quiver_widget_navigation(HInputState *input);
+
 #ifdef __cplusplus
 }
 #endif

@@ -105,6 +105,9 @@ struct QWidgetView {
 void q_widget_popup_view_begin(QWidgetView *view);
 void q_widget_view_end(QWidgetView *view);
 
+// Forgets every popup icon slot and the users' Face A states, for tests.
+void q_popup_icon_reset(void);
+
 // Whether GL can be called: false on the in-memory window system, where
 // widgets still lay out, register and report.
 bool q_widget_gl_ready(void);

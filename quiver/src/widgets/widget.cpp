@@ -10,6 +10,8 @@ namespace {
 
 constexpr float kPi = 3.141592653f, kTwoPi = 6.283185306f;
 
+QWidgetIconObserver g_icon_observer = nullptr;
+
 bool focus_on(uint user, void *id, uint part) {
     const QUserFocus *focus = quiver_element_user_focus_get(user);
     return focus != nullptr && focus->id == id &&
@@ -83,6 +85,35 @@ uint q_widget_radial_item(float dx, float dy, uint count) {
     float turn = (std::atan2(-dx, -dy) + kPi) * float(count) / kTwoPi + 0.5f;
     return uint(turn) % count;
 }
+
+void q_widget_icon(HInputState *input, uint icon, float x, float y, float z, float scale,
+                   float flatness, const float *color) {
+    if (input->mode != HAM_DRAW) return;
+    if (g_icon_observer != nullptr) {
+        o_matrix_push(nullptr);
+        o_matrix_translate(nullptr, x, y, z);
+        const OMatrix *m = o_matrix_get();
+        g_icon_observer(icon, m->stack[m->depth], scale, color);
+        o_matrix_pop(nullptr);
+    }
+    quiver_object_draw(input, icon, x, y, z, scale, flatness, color);
+}
+
+void q_widget_icon_appearing(HInputState *input, uint icon, float x, float y, float scale,
+                             float timer, const float *color) {
+    if (timer >= Q_WIDGET_SHOWN) {
+        q_widget_icon(input, icon, x, y, 0, scale, 0, color);
+        return;
+    }
+    o_matrix_push(nullptr);
+    o_matrix_translate(nullptr, x, y, 0);
+    o_matrix_rotate(nullptr, 360 - 360 * timer, 0, 0, 1);
+    o_matrix_scale(nullptr, timer, 2 - timer, timer);
+    q_widget_icon(input, icon, 0, 0, 0, scale, 0, color);
+    o_matrix_pop(nullptr);
+}
+
+void q_widget_icon_observer_set(QWidgetIconObserver observer) { g_icon_observer = observer; }
 
 void q_widget_popup_view_begin(QWidgetView *view) {
     float v[3] = {0, 0, 1};

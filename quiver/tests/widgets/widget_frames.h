@@ -58,6 +58,17 @@ protected:
         for (int i = 0; i < count; i++) ASSERT_TRUE(h_main_loop_frame());
     }
 
+    // Frames of a sixtieth of a second each (the fake clock stands still
+    // otherwise); BeforeTick runs before each.
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; i++) {
+            h_fake().counter += 1000000000 / 60;
+            BeforeTick();
+            Frame();
+        }
+    }
+    virtual void BeforeTick() {}
+
     // The mouse (pointer 0, user 0) to a point of pointer space, to the nearest pixel.
     void MouseTo(float x, float y) {
         h_fake().cursor_x = int(std::lround(kWidth / 2 + x * kWidth / 2));
