@@ -6,5 +6,9 @@ const GalleryPage gallery_pages[] = {
     {"Text edit", gallery_page_text_edit},
     {"Panels", gallery_page_panels},
     {"Icons", gallery_page_icons},
+    {"Buttons", gallery_page_buttons},
+    {"Popup", gallery_page_popup},
+    {"Icon widgets", gallery_page_icon_widgets},
+    {"Navigation", gallery_page_navigation},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];
