@@ -8,8 +8,9 @@
 #include "e2e_program.h"
 #include "private_x_server.h"
 
+// The one definition of the PNG writer for the gallery's tests.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "gallery_page.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -42,13 +43,7 @@ protected:
         const uint8_t *p = image.at(px, py);
         return p[0] + p[1] + p[2];
     }
-    static void save(const WindowImage &image, const char *name) {
-        const char *dir = std::getenv("GALLERY_E2E_SHOTS");
-        if (dir == nullptr) return;
-        std::string path = std::string(dir) + "/" + name;
-        stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(),
-                       image.width * 3);
-    }
+    static void save(const WindowImage &image, const char *name) { gallery_shot_save(image, name); }
 
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, "Widget Gallery"};
