@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kTabHeight = 0.12f;
-constexpr float kTabWidth = 0.25f;
+constexpr float kTabWidth = 0.22f;
 
 struct Gallery {
     unsigned page = 0;

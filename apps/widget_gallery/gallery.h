@@ -50,3 +50,5 @@ void gallery_page_popup(GalleryContext *context);
 void gallery_page_icon_widgets(GalleryContext *context);
 // Gamepad navigation, with the keyboard standing in for a gamepad user.
 void gallery_page_navigation(GalleryContext *context);
+// 256 text buttons and 64 icon buttons at once, for measuring a frame.
+void gallery_page_many_widgets(GalleryContext *context);

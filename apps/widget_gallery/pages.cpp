@@ -10,5 +10,6 @@ const GalleryPage gallery_pages[] = {
     {"Popup", gallery_page_popup},
     {"Icon widgets", gallery_page_icon_widgets},
     {"Navigation", gallery_page_navigation},
+    {"Many widgets", gallery_page_many_widgets},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];
