@@ -26,11 +26,7 @@ class WidgetsGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
-        o_matrix_identity(&matrix_);
-        o_matrix_frustum(&matrix_, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
-        o_matrix_translate(&matrix_, 0, 0, -1);
-        previous_ = o_matrix_get();
-        o_matrix_set(&matrix_);
+        previous_ = quiver_gl_flat_view(&matrix_);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_BLEND);
         input_.pointers = pointers_;
