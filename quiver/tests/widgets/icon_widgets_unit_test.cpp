@@ -312,17 +312,16 @@ TEST_F(IconWidgets, AFocusedUserOpensAPopupWithFaceAAndClosesItByLettingGo) {
     };
     MouseTo(-0.7f, 0.35f);
     Tick();
-    uint user = hatch_plugin_user_allocate();
+    TestGamepad gamepad;  // a plug-in's user
     const float at[3] = {kX, kY, 0};
-    quiver_element_user_focus_set(user, &id, 0, QUIVER_ELEMENT_POINT, at);
-    const uint face_a = hatch_buttons[HATCH_BUTTON_FACE_A].code;
-    hatch_plugin_button_set(user, face_a, TRUE, uint(-1));
+    quiver_element_user_focus_set(gamepad.user(), &id, 0, QUIVER_ELEMENT_POINT, at);
+    gamepad.Press(HATCH_BUTTON_FACE_A);
     Tick();
     EXPECT_TRUE(open);
     EXPECT_FALSE(other_open);
     Tick(10);  // held: no events, still open
     EXPECT_TRUE(open);
-    hatch_plugin_button_set(user, face_a, FALSE, uint(-1));
+    gamepad.Release(HATCH_BUTTON_FACE_A);
     Tick();
     EXPECT_FALSE(open);
 }

@@ -1,5 +1,5 @@
-// Gamepad navigation frame by frame: an allocated user with a stick axis and
-// Face B. The arrow and the target mark, the target ahead of the stick
+// Gamepad navigation frame by frame, driven by a test gamepad plug-in (its
+// own user, a stick axis, Face A and Face B through the function table). The arrow and the target mark, the target ahead of the stick
 // nearest to the aim point, the focus moved by Face B and the glide after it.
 #include "quiver.h"
 
@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,8 +30,8 @@ protected:
         WidgetFrames::SetUp();
         g_drawn.clear();
         q_widget_icon_observer_set(icon_seen);
-        user_ = hatch_plugin_user_allocate();
-        stick_ = hatch_plugin_axis_allocate(user_, "left stick", 1, 2);
+        gamepad_ = std::make_unique<TestGamepad>();
+        user_ = gamepad_->user();
         ui = [this](HInputState *input) {
             for (uint i = 0; i < points.size() && input->mode == HAM_DRAW; i++)
                 quiver_element_add_point(input, &points[i], 0, points[i].data());
@@ -38,6 +39,7 @@ protected:
         };
     }
     void TearDown() override {
+        gamepad_.reset();
         q_widget_icon_observer_set(nullptr);
         WidgetFrames::TearDown();
     }
@@ -49,10 +51,8 @@ protected:
         f->smooth[0] = f->pos[0];
         f->smooth[1] = f->pos[1];
     }
-    void Stick(float x, float y) { hatch_plugin_axis_set(stick_, x, y, 0); }
-    void FaceB() {
-        hatch_plugin_button_set(user_, hatch_buttons[HATCH_BUTTON_FACE_B].code, TRUE, uint(-1));
-    }
+    void Stick(float x, float y) { gamepad_->Stick(x, y); }
+    void FaceB() { gamepad_->Press(HATCH_BUTTON_FACE_B); }
     QUserFocus *focus() { return quiver_element_user_focus_get(user_); }
     // The target mark of this frame, or null.
     const Drawn *mark() {
@@ -62,7 +62,8 @@ protected:
     }
 
     std::vector<std::array<float, 3>> points;
-    uint user_ = 0, stick_ = 0;
+    std::unique_ptr<TestGamepad> gamepad_;
+    uint user_ = 0;
 };
 
 TEST_F(Navigation, AStickAtRestDrawsNothingAndKeepsTheFocus) {
@@ -160,7 +161,7 @@ TEST_F(Navigation, TheFocusedWidgetTakesFaceA) {
     Tick();
     ASSERT_EQ(focus()->id, &button);
     Stick(0, 0);
-    hatch_plugin_button_set(user_, hatch_buttons[HATCH_BUTTON_FACE_A].code, TRUE, uint(-1));
+    gamepad_->Press(HATCH_BUTTON_FACE_A);
     Tick();
     EXPECT_EQ(reports, 1);
 }
