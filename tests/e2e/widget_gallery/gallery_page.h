@@ -40,6 +40,16 @@ protected:
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+    // A click of the left button at a point of pointer space, held long
+    // enough that a slow frame (many tests at once) still sees it down.
+    void Click(float x, float y) {
+        program_.move_to_pointer(x, y);
+        pause(300);
+        program_.input("+b1");
+        pause(300);
+        program_.input("-b1");
+    }
+
     // The pixel (R, G, B) at a point of the window's pointer space.
     static const uint8_t *pixel(const WindowImage &image, float x, float y) {
         return image.at(int((x + 1) / 2 * float(kWidth)), int(kHeight / 2 - y * kWidth / 2));
