@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kTabHeight = 0.12f;
-constexpr float kTabWidth = 0.22f;
+constexpr float kTabWidth = 0.2f;
 
 struct Gallery {
     unsigned page = 0;

@@ -42,6 +42,7 @@ void gallery_page_text_edit(GalleryContext *context);
 void gallery_page_panels(GalleryContext *context);
 // All 82 icons with their numbers, lit by the pointer; a click selects one.
 void gallery_page_icons(GalleryContext *context);
+void gallery_page_manipulators(GalleryContext *context);
 // Text buttons in three alignments and a button list; clicks are reported.
 void gallery_page_buttons(GalleryContext *context);
 // The radial text popup, opened by holding the right button.

@@ -9,20 +9,9 @@
 #include "e2e_program.h"
 #include "private_x_server.h"
 
-#include <stb/stb_image_write.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
-
-// Saves the image as name in GALLERY_E2E_SHOTS, when it is set.
-inline void gallery_shot_save(const WindowImage &image, const char *name) {
-    const char *dir = std::getenv("GALLERY_E2E_SHOTS");
-    if (dir == nullptr) return;
-    std::string path = std::string(dir) + "/" + name;
-    stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
-}
 
 class GalleryPage : public testing::Test {
 public:
@@ -61,7 +50,7 @@ protected:
         auto py = [](float y) { return int(kHeight / 2 - y * kWidth / 2); };
         return image.count(px(x0), py(y1), px(x1), py(y0), r, g, b, tolerance);
     }
-    static void save(const WindowImage &image, const char *name) { gallery_shot_save(image, name); }
+    static void save(const WindowImage &image, const char *name) { e2e_shot_save(image, name); }
 
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, "Widget Gallery"};
