@@ -46,3 +46,13 @@ void gallery_page_panels(GalleryContext *context);
 // All 82 icons with their numbers, lit by the pointer; a click selects one.
 void gallery_page_icons(GalleryContext *context);
 void gallery_page_manipulators(GalleryContext *context);
+// Text buttons in three alignments and a button list; clicks are reported.
+void gallery_page_buttons(GalleryContext *context);
+// The radial text popup, opened by holding the right button.
+void gallery_page_popup(GalleryContext *context);
+// Icon buttons, toggles and a popup icon with content of its own.
+void gallery_page_icon_widgets(GalleryContext *context);
+// Gamepad navigation, with the keyboard standing in for a gamepad user.
+void gallery_page_navigation(GalleryContext *context);
+// 256 text buttons and 64 icon buttons at once, for measuring a frame.
+void gallery_page_many_widgets(GalleryContext *context);

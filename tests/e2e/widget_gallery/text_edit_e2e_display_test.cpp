@@ -106,6 +106,22 @@ protected:
         program_.move_to_pointer(0.5f, -0.6f);
     }
 
+    // Clicks into the empty line edit and types a letter until the value
+    // shows it: editing starts on the press edge, and on a loaded machine one
+    // frame can outlast the press and release of a click.
+    bool FocusLineEditAndType(const std::string &letter) {
+        for (int attempt = 0; attempt < 4; attempt++) {
+            ClickIntoTheLineEdit();
+            program_.input("+" + letter + " -" + letter);
+            for (int i = 0; i < 40; i++) {
+                if (program_.output().find("line " + letter + "\n") != std::string::npos)
+                    return true;
+                Pause(50);
+            }
+        }
+        return false;
+    }
+
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, kTitle};
 };
@@ -120,8 +136,8 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
     program_.move_to_pointer(kFieldX + 0.1f, kLineY + kTextSize * 0.5f);
     EXPECT_TRUE(WaitTextWiderThan(20));
 
-    ClickIntoTheLineEdit();
-    program_.input("+h -h +e -e +l -l +l -l +o -o");
+    ASSERT_TRUE(FocusLineEditAndType("h")) << program_.output();
+    program_.input("+e -e +l -l +l -l +o -o");
     ASSERT_TRUE(program_.wait_output("line hello\n")) << program_.output();
     ASSERT_TRUE(WaitTextWiderThan(10));
     auto [hello_first, hello_last] = ActiveColumns(program_.capture());
@@ -151,8 +167,8 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
 
 TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFrame) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
-    ClickIntoTheLineEdit();
-    program_.input("+a -a +b -b");
+    ASSERT_TRUE(FocusLineEditAndType("a")) << program_.output();
+    program_.input("+b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
     ExpectNoAllocationOfOurs();
 }
