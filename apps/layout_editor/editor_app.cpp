@@ -1,0 +1,128 @@
+// The action function: the canvas under its matrix, the panel and the menu
+// bar, then the keys and the middle button, the add popup, navigation and the
+// canvas drag, in that order in every pass.
+#include "editor_app.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+
+#include "editor_export.h"
+#include "editor_history.h"
+#include "editor_model.h"
+#include "editor_recovery.h"
+
+QEditorApp q_editor_app;
+
+namespace {
+
+void identity(float *m) {
+    for (int i = 0; i < 16; i++) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
+}
+
+bool pressed(const HButtonEvent &event, uint index) {
+    return event.state && event.button == hatch_buttons[index].code;
+}
+
+// Delete removes the selected widget; Undo and Redo (Ctrl+Z, Ctrl+Shift+Z
+// from the platform, and Ctrl+Y here) walk the history.
+void keys(HInputState *input) {
+    QEditorApp &app = q_editor_app;
+    hatch_button_get_up_down(0, &app.control_held, &app.control_last,
+                             hatch_buttons[HATCH_BUTTON_CONTROL].code);
+    for (uint i = 0; i < input->button_event_count; i++) {
+        const HButtonEvent &event = input->button_event[i];
+        if (pressed(event, HATCH_BUTTON_DELETE) && q_editor_widget_selected != nullptr)
+            q_editor_do_delete(q_editor_selected_index());
+        if (pressed(event, HATCH_BUTTON_UNDO)) q_editor_undo();
+        if (pressed(event, HATCH_BUTTON_REDO) ||
+            (pressed(event, HATCH_BUTTON_Y) && event.user_id == 0 && app.control_held))
+            q_editor_redo();
+    }
+}
+
+bool middle_held(const HInputState *input) {
+    return input->pointer_count > 0 && input->pointers[0].button[2];
+}
+
+bool middle_released(const HInputState *input) {
+    return input->pointer_count > 0 && !input->pointers[0].button[2] &&
+           input->pointers[0].last_button[2];
+}
+
+}  // namespace
+
+void q_editor_app_reset(void) {
+    QEditorApp &app = q_editor_app;
+    identity(app.canvas_matrix);
+    identity(app.menu_matrix);
+    app.menu_matrix[13] = -0.5f;
+    identity(app.panel_matrix);
+    app.play_time = 10;
+    app.play_value = 1;
+    app.popup_center[0] = 0.5f;
+    app.popup_center[1] = 0;
+    app.popup_time = 0;
+    app.export_flag = FALSE;
+    app.control_held = app.control_last = FALSE;
+    app.save_path.clear();
+    app.editing = ~0u;
+}
+
+void q_editor_gl_context(void) {
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0.2f, 0.2f, 0.2f, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void q_editor_view_set(void) {
+    static OMatrix projection;
+    float vantage[3] = {0, 0, 1};
+    hatch_view_vantage(vantage);
+    const float a = float(hatch_screen_mode_get(nullptr, nullptr, nullptr));
+    const float vx = vantage[0], vy = vantage[1], vz = vantage[2];
+    o_matrix_identity(&projection);
+    o_matrix_frustum(&projection, -0.01f - vx * 0.01f, 0.01f - vx * 0.01f, -0.01f * a - vy * 0.01f,
+                     0.01f * a - vy * 0.01f, vz * 0.01f, 100.0f);
+    o_matrix_translate(&projection, -vx, -vy, -vz);
+    o_matrix_set(&projection);
+}
+
+void q_editor_action(HInputState *input, void *user) {
+    (void)user;
+    QEditorApp &app = q_editor_app;
+    if (input->mode == HAM_DRAW) {
+        uint width = 0, height = 0;
+        hatch_screen_mode_get(&width, &height, nullptr);
+        glClearColor(0.2f, 0.2f, 0.2f, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glViewport(0, 0, GLsizei(width), GLsizei(height));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    q_editor_view_set();
+    OMatrix *matrix = o_matrix_get();
+    o_matrix_push(matrix);
+    o_matrix_matrix_mult(matrix, app.canvas_matrix);
+    const bool preview_only = middle_held(input);
+    if (input->mode == HAM_DRAW && !preview_only) q_editor_canvas_grid(input);
+    if (input->mode == HAM_DRAW) q_editor_canvas_previews(input);
+    app.editing = ~0u;
+    if (!preview_only) q_editor_canvas_edit(input);
+    o_matrix_pop(matrix);
+
+    q_editor_property_panel(input);
+    q_editor_menu_bar(input);
+    if (input->mode == HAM_EVENT) {
+        // A drag or a panel edit under way stays one step until it ends.
+        if (app.editing == ~0u) q_editor_edit_track(0, FALSE);
+        keys(input);
+        if (middle_released(input)) q_editor_export(nullptr);
+    }
+    q_editor_add_popup(input);
+    quiver_widget_navigation(input);
+    quiver_background_shape_matrix_interact(input, app.canvas_matrix, app.canvas_matrix);
+    if (input->mode == HAM_MAIN)
+        q_editor_recovery_tick(app.save_path.c_str(), float(input->delta_time));
+}

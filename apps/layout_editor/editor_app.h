@@ -1,0 +1,49 @@
+// The program around the model: its state between frames and the action
+// function that draws the canvas, the menu bar, the add popup and the
+// property panel and handles them, in every pass.
+#pragma once
+
+#include <string>
+
+#include "quiver.h"
+
+struct QEditorApp {
+    float canvas_matrix[16];             // dragging the canvas background moves it
+    float menu_matrix[16];               // dragging the menu bar moves it
+    float panel_matrix[16];              // the property panel's placement
+    float play_time;                     // seconds x 2 since Play was pressed
+    float play_value;                    // the timer every preview gets
+    float popup_center[2];               // where the add popup opens
+    float popup_time;                    // its opening
+    boolean export_flag;                 // the save requester was started by Export
+    boolean control_held, control_last;  // Ctrl+Y redoes
+    // The file last saved or loaded through the requesters: the recovery
+    // file goes beside it.
+    std::string save_path;
+    // The record a handle drag or a panel edit changes in this event pass,
+    // -1 when none: its whole edit becomes one undo step.
+    uint editing;
+};
+
+extern QEditorApp q_editor_app;
+
+// The state a run starts with (the layout and history are left alone).
+void q_editor_app_reset(void);
+
+// The action function (user pointer unused).
+void q_editor_action(HInputState *input, void *user);
+// After the platform rebuilt the GL context.
+void q_editor_gl_context(void);
+
+// Parts of the action function, each in every pass.
+void q_editor_view_set(void);
+// The grid and the canvas quad (draw pass).
+void q_editor_canvas_grid(HInputState *input);
+// Previews of every widget with the play value as timer (draw pass).
+void q_editor_canvas_previews(HInputState *input);
+// Handles of every widget, snapping to the grid, and in the draw pass the
+// widgets' name labels.
+void q_editor_canvas_edit(HInputState *input);
+void q_editor_menu_bar(HInputState *input);
+void q_editor_add_popup(HInputState *input);
+void q_editor_property_panel(HInputState *input);

@@ -1,0 +1,184 @@
+// The canvas: the grid, a preview of every widget, and the handles that move
+// its points on the 0.02 grid. Handle ids are addresses inside the record:
+// the record itself for the centre handle, point k's y for point k's handle,
+// so that no handle shares an id with the record's background preview (its
+// point array) and a press on a panel never grabs a corner.
+#include <GL/gl.h>
+
+#include <cstdio>
+
+#include "editor_app.h"
+#include "editor_history.h"
+#include "editor_model.h"
+
+namespace {
+
+constexpr float kHandleScale = 0.3f;
+constexpr uint kPlaneZ = 2;  // handles move in the canvas plane
+
+void grid_lines(void) {
+    for (int i = 0; i <= 100; i++) {
+        const float at = -1.0f + Q_EDITOR_GRID * float(i);
+        const float alpha = i % 4 == 0 ? 0.15f : 0.05f;
+        o_primitive_line_3d(at, -1, 0, at, 1, 0, 0, 0, 0, alpha);
+        o_primitive_line_3d(-1, at, 0, 1, at, 0, 0, 0, 0, alpha);
+    }
+    o_primitive_line_3d(0, -1, 0, 0, 1, 0, 1, 1, 1, 0.15f);
+    o_primitive_line_3d(-1, 0, 0, 1, 0, 0, 1, 1, 1, 0.15f);
+    o_primitive_line_flush();
+}
+
+void backgrounds(HInputState *input, float timer) {
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        QEditorWidget &w = q_editor_widgets[i];
+        const float *p = w.pos;
+        switch (w.type) {
+            case Q_ET_BACKGROUND_SQUARE:
+                quiver_background_square_draw(input, w.pos, p[0], p[1], p[2] - p[0], p[3] - p[1],
+                                              0.5f, 0.1f, timer);
+                break;
+            case Q_ET_BACKGROUND_SHAPE: {
+                const float t = w.data.surface.transparancy;
+                printf("q_editor_widgets[i].data.surface.transparancy %f\n", double(t));
+                quiver_background_shape_draw(input, w.pos, p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+                                             p[7], timer, w.data.surface.normal[0],
+                                             w.data.surface.normal[1], nullptr, t);
+                printf("q_editor_widgets[i].data.surface.transparancy %f\n", double(t));
+                break;
+            }
+            case Q_ET_BACKGROUND_IMAGE: {
+                const auto &im = w.data.image;
+                quiver_background_image_draw(input, w.pos, p[0], p[1], p[2] - p[0], p[3] - p[1],
+                                             im.u_start, im.v_start, im.u_end, im.v_end, timer,
+                                             nullptr, ~0u);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    quiver_background_polygon_flush(input);
+}
+
+void preview(HInputState *input, QEditorWidget &w, float timer) {
+    const float x = w.pos[0], y = w.pos[1];
+    const auto &t = w.data.text;
+    switch (w.type) {
+        case Q_ET_TEXT_LINE_DRAW: {
+            const float length = quiver_text_line_length(1, t.spacing, w.name, ~0u);
+            quiver_text_line_draw(x - t.size * length * t.center, y, t.size, t.spacing, w.name,
+                                  t.color[0], t.color[1], t.color[2], t.color[3], ~0u);
+            break;
+        }
+        case Q_ET_TEXT_LINE_EDIT:
+        case Q_ET_TEXT_PASSWORD_EDIT:
+        case Q_ET_TEXT_DOUBLE_EDIT:
+        case Q_ET_TEXT_INT_EDIT:
+        case Q_ET_TEXT_UINT_EDIT:
+            quiver_text_line_draw(x, y, t.size, t.spacing, w.name, t.color[0], t.color[1],
+                                  t.color[2], t.color[3], ~0u);
+            o_primitive_line_3d(x, y, 0, w.pos[2], y, 0, 1, 1, 1, 0.3f);
+            break;
+        case Q_ET_TEXT_BUTTON:
+            quiver_text_button(input, nullptr, x, y, t.center, t.size, t.spacing, w.name,
+                               t.color[0], t.color[1], t.color[2], t.color[3], t.color_active[0],
+                               t.color_active[1], t.color_active[2], t.color_active[3]);
+            break;
+        case Q_ET_ICON_BUTTON:
+        case Q_ET_ICON_POPUP:
+            quiver_widget_icon_button(input, nullptr, w.data.icon.icon, x, y, w.data.icon.scale,
+                                      timer, w.data.icon.color);
+            break;
+        case Q_ET_ICON_TOGGLE:
+            quiver_widget_icon_toggle(input, nullptr, nullptr, w.data.icon.icon, x, y,
+                                      w.data.icon.scale, timer);
+            break;
+        default:  // no preview, or a background drawn before
+            break;
+    }
+}
+
+// A handle at point (x, y) of the canvas plane; TRUE while it is dragged,
+// and *moved when this pass moved it.
+boolean handle(HInputState *input, const float *at, void *id, float *out, bool *moved) {
+    out[0] = at[0];
+    out[1] = at[1];
+    out[2] = 0;
+    boolean dragged =
+        quiver_manipulator_point_plane(input, nullptr, out, id, kHandleScale, kPlaneZ);
+    *moved = out[0] != at[0] || out[1] != at[1];
+    return dragged;
+}
+
+// The widget's edit begins before anything of it is written, so undo gives
+// back the record as it was when the drag started.
+void editing(HInputState *input, uint index) {
+    if (input->mode != HAM_EVENT) return;
+    q_editor_app.editing = index;
+    q_editor_edit_track(index, TRUE);
+}
+
+uint point_handle_count(uint type) {
+    if (type == Q_ET_BACKGROUND_SHAPE) return 4;
+    if (q_editor_type_is_text_edit(type)) return 2;
+    if (type == Q_ET_BACKGROUND_SQUARE || type == Q_ET_BACKGROUND_IMAGE) return 0;
+    return 1;
+}
+
+void widget_edit(HInputState *input, uint index) {
+    QEditorWidget *w = &q_editor_widgets[index];
+    float mean[2] = {0, 0};
+    for (int k = 0; k < 4; k++) {
+        mean[0] += w->pos[k * 2] * 0.25f;
+        mean[1] += w->pos[k * 2 + 1] * 0.25f;
+    }
+    float moved_to[3];
+    bool moved = false;
+    if (handle(input, mean, w, moved_to, &moved)) editing(input, index);
+    if (moved) q_editor_widget_centre_move(w, moved_to[0], moved_to[1]);
+
+    const uint count = point_handle_count(w->type);
+    for (uint k = 0; k < count; k++) {
+        float *point = &w->pos[k * 2];
+        if (handle(input, point, point + 1, moved_to, &moved)) editing(input, index);
+        if (!moved) continue;
+        point[0] = moved_to[0];
+        point[1] = moved_to[1];
+        q_editor_widget_selected = w;
+    }
+    q_editor_widget_points_settle(w);
+}
+
+void label(const QEditorWidget &w) {
+    if (w.name[0] == '\0') return;
+    OMatrix *matrix = o_matrix_get();
+    o_matrix_push(matrix);
+    o_matrix_translate(matrix, w.pos[0], w.pos[1], 0);
+    o_matrix_scale(matrix, 0.007f, 0.007f, 1);
+    quiver_text_line_draw(0, 0, 1, 0.2f, w.name, 1, 1, 1, 1, ~0u);
+    o_matrix_pop(matrix);
+}
+
+}  // namespace
+
+void q_editor_canvas_grid(HInputState *input) {
+    glDepthMask(GL_FALSE);
+    grid_lines();
+    glDepthMask(GL_TRUE);
+    const float a[3] = {-1, 1, 0}, b[3] = {1, 1, 0}, c[3] = {1, -1, 0}, d[3] = {-1, -1, 0};
+    quiver_element_add_quad(input, q_editor_app.canvas_matrix, a, b, c, d);
+}
+
+void q_editor_canvas_previews(HInputState *input) {
+    const float timer = q_editor_app.play_value;
+    backgrounds(input, timer);
+    for (uint i = 0; i < q_editor_widget_count; i++) preview(input, q_editor_widgets[i], timer);
+    o_primitive_line_flush();
+}
+
+void q_editor_canvas_edit(HInputState *input) {
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        widget_edit(input, i);
+        if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
+    }
+}

@@ -1,0 +1,28 @@
+// layout_editor: places toolkit widgets on a canvas, saves and loads layouts
+// and exports them as C source.
+#include <string>
+
+#include "editor_app.h"
+#include "editor_recovery.h"
+
+int main(int argc, char **argv) {
+    (void)argc;
+    quiver_translation_load();
+    hatch_init(0, 1, argv, 1200, 800, 16, FALSE, "Quiver Editor");
+    o_init(reinterpret_cast<OProcLookup>(hatch_gl_proc_address_get()));
+    quiver_object_init();
+    quiver_font_tables_init();
+    quiver_text_init();
+    quiver_background_init();
+    quiver_element_init();
+    quiver_text_edit_init();
+    q_editor_app_reset();
+    // Changes an earlier run did not save; Load opens the file it names.
+    std::string recovery;
+    q_editor_recovery_find(nullptr, &recovery);
+    hatch_gl_context_update_func_set(q_editor_gl_context);
+    hatch_action_func_set(q_editor_action, nullptr);
+    hatch_launch_main_loop();
+    q_editor_recovery_remove(q_editor_app.save_path.c_str());
+    return 0;
+}

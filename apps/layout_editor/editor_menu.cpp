@@ -1,0 +1,145 @@
+// The menu bar (seven icon buttons on a movable bar, the play timeline and the
+// requesters' results) and the add popup on the right mouse button.
+#include <cstdlib>
+
+#include "editor_app.h"
+#include "editor_export.h"
+#include "editor_file.h"
+#include "editor_history.h"
+#include "editor_model.h"
+
+namespace {
+
+enum MenuButton { ADD, DELETE, SAVE, LOAD, EXPORT, SETTINGS, PLAY, BUTTON_COUNT };
+
+struct MenuEntry {
+    float x;
+    uint icon;
+    const char *label;
+    float label_x;
+};
+
+const MenuEntry kMenu[BUTTON_COUNT] = {
+    {-0.18f, 22, "Add", -0.193f}, {-0.12f, 28, "Delete", -0.141f}, {-0.06f, 49, "Save", -0.076f},
+    {0.0f, 50, "Load", -0.015f},  {0.06f, 49, "Export", 0.038f},   {0.12f, 33, "Settings", 0.094f},
+    {0.18f, 38, "Play", 0.167f}};
+
+boolean button_ids[BUTTON_COUNT];  // each button's id
+
+void pressed(MenuButton button) {
+    QEditorApp &app = q_editor_app;
+    switch (button) {
+        case SAVE:
+            hatch_requester_save();
+            app.export_flag = FALSE;
+            break;
+        case LOAD:
+            hatch_requester_load();
+            break;
+        case EXPORT:
+            hatch_requester_save();
+            app.export_flag = TRUE;
+            break;
+        case PLAY:
+            app.play_time = 0;
+            break;
+        default:  // adding is the popup's, deleting the Delete key's
+            break;
+    }
+}
+
+// 1 - t while hiding, 0 hidden, t - 2 while showing again, then 1.
+float play_value(float t) {
+    if (t < 1) return 1 - t;
+    if (t < 2) return 0;
+    if (t < 3) return t - 2;
+    return 1;
+}
+
+// The chosen paths, in whichever pass they arrive.
+void requesters_poll(void) {
+    QEditorApp &app = q_editor_app;
+    if (char *path = hatch_requester_save_get()) {
+        if (app.export_flag) {
+            q_editor_export(path);
+        } else if (q_editor_save(path)) {
+            q_editor_history_saved_mark();
+            app.save_path = path;
+        }
+        free(path);
+    }
+    if (char *path = hatch_requester_load_get()) {
+        q_editor_do_load(path);
+        free(path);
+    }
+}
+
+const char *type_names[Q_ET_COUNT];
+
+// Where the pointer ray through (x, y) meets the canvas plane, in canvas units.
+void canvas_point(float x, float y, float *out) {
+    q_editor_view_set();
+    OMatrix *matrix = o_matrix_get();
+    o_matrix_push(matrix);
+    o_matrix_matrix_mult(matrix, q_editor_app.canvas_matrix);
+    float eye[3], direction[3];
+    o_matrix_pointer_ray(matrix, x, y, eye, direction);
+    o_matrix_pop(matrix);
+    out[0] = x;
+    out[1] = y;
+    if (direction[2] == 0) return;
+    const float t = -eye[2] / direction[2];
+    out[0] = eye[0] + direction[0] * t;
+    out[1] = eye[1] + direction[1] * t;
+}
+
+}  // namespace
+
+void q_editor_menu_bar(HInputState *input) {
+    QEditorApp &app = q_editor_app;
+    float *m = app.menu_matrix;
+    OMatrix *matrix = o_matrix_get();
+    o_matrix_push(matrix);
+    o_matrix_matrix_mult(matrix, m);
+    quiver_background_shape_draw(input, m, -0.24f, -0.06f, 0.24f, -0.06f, 0.2f, 0, -0.2f, 0, 1, 0,
+                                 -0.04f, nullptr, 0.5f);
+    quiver_background_shape_draw(input, m, -0.22f, 0, 0.22f, 0, 0.24f, 0.04f, -0.24f, 0.04f, 1, 0,
+                                 0.04f, nullptr, 0.5f);
+    if (input->mode == HAM_DRAW) {
+        quiver_background_polygon_flush(input);
+        for (const MenuEntry &entry : kMenu)
+            quiver_text_line_draw(entry.label_x, -0.04f, 0.007f, 0.2f, entry.label, 1, 1, 1, 1,
+                                  ~0u);
+    }
+    for (int b = 0; b < BUTTON_COUNT; b++)
+        if (quiver_widget_icon_button(input, &button_ids[b], kMenu[b].icon, kMenu[b].x, 0, 0.031f,
+                                      1, nullptr))
+            pressed(MenuButton(b));
+    if (input->mode == HAM_MAIN) {
+        app.play_time += 2 * float(input->delta_time);
+        app.play_value = play_value(app.play_time);
+    }
+    requesters_poll();
+    quiver_background_shape_matrix_interact(input, m, m);
+    o_matrix_pop(matrix);
+}
+
+void q_editor_add_popup(HInputState *input) {
+    QEditorApp &app = q_editor_app;
+    if (type_names[0] == nullptr)
+        for (uint t = 0; t < Q_ET_COUNT; t++) type_names[t] = q_editor_type_name(t);
+    if (input->pointer_count == 0) return;
+    const HPointer &mouse = input->pointers[0];
+    if (mouse.button[1] && !mouse.last_button[1]) {
+        app.popup_center[0] = mouse.pointer_x;
+        app.popup_center[1] = mouse.pointer_y;
+    }
+    const uint chosen =
+        quiver_popup_text(input, app.popup_center[0], app.popup_center[1], type_names, Q_ET_COUNT,
+                          &app.popup_time, mouse.button[1], 0.9f, 0, 0.4f, 0.9f, 0, 0.4f);
+    if (!mouse.button[1] && mouse.last_button[1] && chosen < Q_ET_COUNT) {
+        float at[2];
+        canvas_point(app.popup_center[0], app.popup_center[1], at);
+        q_editor_do_add(chosen, at[0], at[1]);
+    }
+}
