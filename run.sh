@@ -2,12 +2,12 @@
 # ./run.sh [manipulator_demo|layout_editor|platform_test|widget_gallery]
 # Installs what is missing, builds (the "default" preset) and runs the program
 # in run/<program>/, where it writes my_stdout.txt and my_stderr.txt. Without
-# an argument it runs manipulator_demo. Without a DISPLAY the program runs
+# an argument it runs layout_editor. Without a DISPLAY the program runs
 # under Xvfb for a few seconds (RUN_SECONDS) and a screenshot is saved.
 set -e
 cd "$(dirname "$0")"
 ROOT=$(pwd)
-PROGRAM=${1:-manipulator_demo}
+PROGRAM=${1:-layout_editor}
 case "$PROGRAM" in
     manipulator_demo|layout_editor|platform_test|widget_gallery|hatch_events) ;;
     *) echo "usage: ./run.sh [manipulator_demo|layout_editor|platform_test|widget_gallery]" >&2; exit 2 ;;

@@ -28,10 +28,11 @@ bool pressed(const HButtonEvent &event, uint index) {
 // from the platform, and Ctrl+Y here) walk the history.
 void keys(HInputState *input) {
     QEditorApp &app = q_editor_app;
-    hatch_button_get_up_down(0, &app.control_held, &app.control_last,
-                             hatch_buttons[HATCH_BUTTON_CONTROL].code);
     for (uint i = 0; i < input->button_event_count; i++) {
         const HButtonEvent &event = input->button_event[i];
+        // In event order: a whole Ctrl+Y may come within one frame.
+        if (event.button == hatch_buttons[HATCH_BUTTON_CONTROL].code && event.user_id == 0)
+            app.control_held = event.state;
         if (pressed(event, HATCH_BUTTON_DELETE) && q_editor_widget_selected != nullptr)
             q_editor_do_delete(q_editor_selected_index());
         if (pressed(event, HATCH_BUTTON_UNDO)) q_editor_undo();
@@ -64,7 +65,7 @@ void q_editor_app_reset(void) {
     app.popup_center[1] = 0;
     app.popup_time = 0;
     app.export_flag = FALSE;
-    app.control_held = app.control_last = FALSE;
+    app.control_held = FALSE;
     app.save_path.clear();
     app.editing = ~0u;
 }

@@ -8,15 +8,15 @@
 #include "quiver.h"
 
 struct QEditorApp {
-    float canvas_matrix[16];             // dragging the canvas background moves it
-    float menu_matrix[16];               // dragging the menu bar moves it
-    float panel_matrix[16];              // the property panel's placement
-    float play_time;                     // seconds x 2 since Play was pressed
-    float play_value;                    // the timer every preview gets
-    float popup_center[2];               // where the add popup opens
-    float popup_time;                    // its opening
-    boolean export_flag;                 // the save requester was started by Export
-    boolean control_held, control_last;  // Ctrl+Y redoes
+    float canvas_matrix[16];  // dragging the canvas background moves it
+    float menu_matrix[16];    // dragging the menu bar moves it
+    float panel_matrix[16];   // the property panel's placement
+    float play_time;          // seconds x 2 since Play was pressed
+    float play_value;         // the timer every preview gets
+    float popup_center[2];    // where the add popup opens
+    float popup_time;         // its opening
+    boolean export_flag;      // the save requester was started by Export
+    boolean control_held;     // the keyboard's Ctrl, for Ctrl+Y
     // The file last saved or loaded through the requesters: the recovery
     // file goes beside it.
     std::string save_path;
