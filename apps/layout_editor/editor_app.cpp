@@ -70,6 +70,16 @@ void q_editor_app_reset(void) {
     app.editing = ~0u;
 }
 
+void q_editor_toolkit_start(void) {
+    o_init(reinterpret_cast<OProcLookup>(hatch_gl_proc_address_get()));
+    quiver_object_init();
+    quiver_font_tables_init();
+    quiver_text_init();
+    quiver_background_init();
+    quiver_element_init();
+    quiver_text_edit_init();
+}
+
 void q_editor_gl_context(void) {
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0.2f, 0.2f, 0.2f, 0);

@@ -30,6 +30,10 @@ extern QEditorApp q_editor_app;
 // The state a run starts with (the layout and history are left alone).
 void q_editor_app_reset(void);
 
+// After hatch_init: the renderer and the toolkit parts in the order they
+// build on each other.
+void q_editor_toolkit_start(void);
+
 // The action function (user pointer unused).
 void q_editor_action(HInputState *input, void *user);
 // After the platform rebuilt the GL context.

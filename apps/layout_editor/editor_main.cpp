@@ -9,13 +9,7 @@ int main(int argc, char **argv) {
     (void)argc;
     quiver_translation_load();
     hatch_init(0, 1, argv, 1200, 800, 16, FALSE, "Quiver Editor");
-    o_init(reinterpret_cast<OProcLookup>(hatch_gl_proc_address_get()));
-    quiver_object_init();
-    quiver_font_tables_init();
-    quiver_text_init();
-    quiver_background_init();
-    quiver_element_init();
-    quiver_text_edit_init();
+    q_editor_toolkit_start();
     q_editor_app_reset();
     // Changes an earlier run did not save; Load opens the file it names.
     std::string recovery;

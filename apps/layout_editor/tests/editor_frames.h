@@ -37,13 +37,7 @@ protected:
         ScratchDirectory logs("layout_editor_frames");
         const int out = dup(STDOUT_FILENO), err = dup(STDERR_FILENO);
         hatch_init(0, 1, nullptr, kWidth, kHeight, 16, FALSE, "Quiver Editor");
-        o_init(reinterpret_cast<OProcLookup>(hatch_gl_proc_address_get()));
-        quiver_object_init();
-        quiver_font_tables_init();
-        quiver_text_init();
-        quiver_background_init();
-        quiver_element_init();
-        quiver_text_edit_init();
+        q_editor_toolkit_start();
         fflush(stdout);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
