@@ -13,7 +13,7 @@ int main(int argc, char **argv) {
     q_editor_app_reset();
     // Changes an earlier run did not save; Load opens the file it names.
     std::string recovery;
-    q_editor_recovery_find(nullptr, &recovery);
+    q_editor_recovery_keep(nullptr, &recovery);
     hatch_gl_context_update_func_set(q_editor_gl_context);
     hatch_action_func_set(q_editor_action, nullptr);
     hatch_launch_main_loop();

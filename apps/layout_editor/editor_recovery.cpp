@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "editor_file.h"
@@ -17,6 +18,12 @@ uint64_t written_state = 0;
 bool written = false;  // a recovery file of ours exists at last_path
 bool failure_told = false;
 std::string last_path;
+
+void say_found(const std::string &path) {
+    printf("layout_editor: unsaved changes of an earlier run are in %s (Load opens it)\n",
+           path.c_str());
+    fflush(stdout);
+}
 
 }  // namespace
 
@@ -67,9 +74,27 @@ boolean q_editor_recovery_find(const char *save_path, std::string *out) {
     q_editor_recovery_path(save_path, out);
     struct stat st;
     if (stat(out->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
-    printf("layout_editor: unsaved changes of an earlier run are in %s (Load opens it)\n",
-           out->c_str());
-    fflush(stdout);
+    say_found(*out);
+    return TRUE;
+}
+
+boolean q_editor_recovery_keep(const char *save_path, std::string *out) {
+    std::string found;
+    q_editor_recovery_path(save_path, &found);
+    struct stat st;
+    if (stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
+    *out = found;
+    // link() never replaces an existing file, so an earlier kept one stays.
+    for (unsigned n = 1; n < 1000; n++) {
+        std::string kept = found + "." + std::to_string(n);
+        if (link(found.c_str(), kept.c_str()) == 0) {
+            unlink(found.c_str());
+            *out = kept;
+            break;
+        }
+        if (errno != EEXIST) break;
+    }
+    say_found(*out);
     return TRUE;
 }
 

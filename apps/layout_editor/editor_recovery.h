@@ -26,5 +26,11 @@ void q_editor_recovery_tick(const char *save_path, float delta_time);
 // TRUE when a recovery file exists for save_path; its path goes to out and is
 // printed on standard output.
 boolean q_editor_recovery_find(const char *save_path, std::string *out);
+// At start-up: a recovery file of an earlier run found for save_path is moved
+// to a name of its own (its path + ".1", ".2", ...), so that this run's
+// recovery writes and clean exit cannot replace or remove it before the user
+// loads it. Its path (the new one, or the old one when it could not be moved)
+// goes to out and is printed on standard output. FALSE when there was none.
+boolean q_editor_recovery_keep(const char *save_path, std::string *out);
 // A clean exit: the recovery file (and the one written last, if elsewhere) goes.
 void q_editor_recovery_remove(const char *save_path);

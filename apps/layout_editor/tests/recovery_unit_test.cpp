@@ -70,6 +70,26 @@ TEST_F(RecoveryTest, StartUpFindsItAndSaysWhere) {
     EXPECT_FALSE(file_exists(found));
 }
 
+TEST_F(RecoveryTest, StartUpKeepsAnEarlierRunsFileOutOfThisRunsWay) {
+    // Two earlier runs left files; the older one was kept aside already.
+    write_file(path("menu.layout.recovery.1"), "older");
+    write_file(path("menu.layout.recovery"), "earlier");
+    const std::string save = path("menu.layout");
+    std::string kept;
+    std::string out = printed([&] { EXPECT_TRUE(q_editor_recovery_keep(save.c_str(), &kept)); });
+    EXPECT_EQ(kept, save + ".recovery.2");
+    EXPECT_NE(out.find(kept), std::string::npos) << out;
+    EXPECT_EQ(read_file(kept), "earlier");
+    EXPECT_EQ(read_file(path("menu.layout.recovery.1")), "older");
+    // This run's writes and its clean exit leave the kept file alone.
+    q_editor_do_add(Q_ET_TEXT_BUTTON, 0, 0);
+    q_editor_recovery_tick(save.c_str(), 10);
+    EXPECT_TRUE(file_exists(save + ".recovery"));
+    q_editor_recovery_remove(save.c_str());
+    EXPECT_EQ(read_file(kept), "earlier");
+    EXPECT_EQ(printed([&] { EXPECT_FALSE(q_editor_recovery_keep(save.c_str(), &kept)); }), "");
+}
+
 TEST_F(RecoveryTest, AFailedWriteIsSaidOnceAndStopsNothing) {
     std::string save = path("gone/menu.layout");
     q_editor_do_add(Q_ET_TEXT_BUTTON, 0, 0);
