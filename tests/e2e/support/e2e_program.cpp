@@ -253,6 +253,14 @@ bool E2eProgram::running() {
     return pid_ > 0;
 }
 
+void E2eProgram::kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    exit_code_ = -1;
+}
+
 void e2e_shot_save(const WindowImage &image, const char *name) {
     const char *dir = std::getenv("GALLERY_E2E_SHOTS");
     if (dir == nullptr) return;

@@ -83,6 +83,8 @@ public:
     // already saw it end), -1 if it did not or a signal ended it.
     int wait_exit();
     bool running();
+    // Ends it with SIGKILL, as a crash or the OOM killer would, and waits for that.
+    void kill_now();
 
     Display *display() const { return display_; }
 
