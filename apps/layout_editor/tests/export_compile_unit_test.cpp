@@ -96,9 +96,9 @@ void hostile_texts_everywhere() {
 }
 
 TEST_F(ExportCompileTest, TheDeclaredToolkitCallsCompileAsC99) {
-    // Texts, the text edits and the backgrounds: the calls quiver.h declares now.
+    // Every type but the radial widgets: the calls quiver.h declares now.
     for (uint round = 0; round < 2; round++)
-        for (uint type : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 16u, 17u, 18u})
+        for (uint type : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 16u, 17u, 18u})
             q_editor_widget_add(type, 0.1f * type, -0.05f);
     hostile_texts_everywhere();
     std::string source;
