@@ -5,14 +5,7 @@
 // window, so the lines and glyphs it really draws are counted and printed to
 // stdout after the first frame. Swaps with glXSwapBuffers itself so the frame
 // counter (tests/support/frame_counter) sees the frames; runs until the counter ends it.
-#include <imgui.h>
-#include <backends/imgui_impl_glfw.h>
-#include <backends/imgui_impl_opengl2.h>
-
-#include <GLFW/glfw3.h>
-#define GLFW_EXPOSE_NATIVE_X11
-#define GLFW_EXPOSE_NATIVE_GLX
-#include <GLFW/glfw3native.h>
+#include "peer_window.h"
 
 #include <cstdio>
 
@@ -23,24 +16,8 @@ constexpr int kWidth = 1200, kHeight = 800, kLines = 47;
 }  // namespace
 
 int main() {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "imgui_text: glfwInit failed\n");
-        return 1;
-    }
-    glfwWindowHint(GLFW_SAMPLES, 4);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    GLFWwindow *window = glfwCreateWindow(kWidth, kHeight, "imgui text", nullptr, nullptr);
-    if (window == nullptr) {
-        std::fprintf(stderr, "imgui_text: no window\n");
-        return 1;
-    }
-    glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui_ImplGlfw_InitForOpenGL(window, false);
-    ImGui_ImplOpenGL2_Init();
+    GLFWwindow *window = peer_window_open("imgui_text", "imgui text", kWidth, kHeight, 4, false);
+    if (window == nullptr) return 1;
     ImGui::GetStyle().WindowPadding = ImVec2(4, 2);
 
     char lines[kLines][64];
@@ -48,10 +25,7 @@ int main() {
         std::snprintf(lines[i], sizeof lines[i], "The quick brown fox jumps over the lazy dog %04d",
                       i + 1);
     for (long frame = 0; !glfwWindowShouldClose(window); frame++) {
-        glfwPollEvents();
-        ImGui_ImplOpenGL2_NewFrame();
-        ImGui_ImplGlfw_NewFrame();
-        ImGui::NewFrame();
+        peer_frame_begin();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
         ImGui::Begin("text", nullptr,
@@ -65,12 +39,7 @@ int main() {
             for (const char *c = line; *c != 0; c++) glyphs += *c != ' ';
         }
         ImGui::End();
-        ImGui::Render();
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.1f, 0.1f, 0.12f, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-        glXSwapBuffers(glfwGetX11Display(), glfwGetGLXWindow(window));
+        peer_frame_end(window, kWidth, kHeight, 0.1f, 0.1f, 0.12f);
         if (frame == 1) {
             std::printf("glyphs per frame %d\nlines per frame %d\n", glyphs, shown);
             std::fflush(stdout);

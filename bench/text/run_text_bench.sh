@@ -68,25 +68,13 @@ run() {  # program round
     [ -s "$dir/frame_count.txt" ] || echo "  no report from $dir (see its stderr.txt)"
 }
 
-echo "Rounds: $ROUNDS; programs in each round: $programs"
-r=1
-while [ "$r" -le "$ROUNDS" ]; do
-    for p in $programs; do run "$p" "$r"; done
-    echo "  round $r done"
-    r=$((r + 1))
-done
+. "$ROOT/bench/frame_rounds.sh"
+rounds_run
 
-# field program key: the median over the rounds of a key of the counter's report
-median() {
-    for f in "$RUNS"/"$1"_[0-9]*/frame_count.txt; do
-        [ -s "$f" ] && awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$f"
-    done | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'
-}
 glyphs() {  # what the program says it draws per frame
     cat "$RUNS"/"$1"_1/stdout.txt "$RUNS"/"$1"_1/my_stdout.txt 2>/dev/null |
         awk -v k="$2" '$0 ~ k { print $NF; exit }'
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.3f", a / b }'; }
 
 echo
 printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" program "wall ms" "main ms" "proc ms" \

@@ -1,0 +1,89 @@
+#!/bin/sh
+# The layout editor's frame benchmark, from a fresh clone:
+#   bench/layout_editor/run_editor_bench.sh
+#
+# Runs, alternating, ROUNDS times each (default 3):
+#   editor_256    layout_editor with 256 widgets loaded (Load through the
+#                 requester, clicked by the robot plug-in during the warm-up)
+#   peer          Dear ImGui + GLFW drawing a 256-widget panel in the same
+#                 1200 x 800 window with 16x multisampling (skipped when missing)
+#   editor_10000  layout_editor with 10,000 widgets loaded
+# each under the frame counter (tests/support/frame_counter) on one Xvfb
+# server, and prints the medians over the rounds and the ratios. FRAMES
+# (default 120) frames are measured after WARMUP (default 60); the 10,000
+# widget run measures FRAMES_10000 (default 20).
+set -e
+cd "$(dirname "$0")/../.."
+ROOT=$(pwd)
+ROUNDS=${ROUNDS:-3}
+BUILD="$ROOT/build"
+
+if [ "$1" != "--inside" ]; then
+    ./deps.sh
+    for p in libimgui-dev libglfw3-dev; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            echo "The peer needs $p (apt-get install -y $p); without it the peer is skipped."
+    done
+    cmake --preset default >/dev/null
+    cmake --build "$BUILD" -j "$(nproc)" --target layout_editor editor_bench_layout frame_counter robot
+    cmake --build "$BUILD" -j "$(nproc)" --target imgui_panel 2>/dev/null >/dev/null ||
+        echo "The peer (bench/peers/imgui_panel) is not built; it is skipped."
+    exec xvfb-run -a -s "$(cat "$ROOT/cmake/xvfb_args")" \
+        "$ROOT/bench/layout_editor/run_editor_bench.sh" --inside
+fi
+
+export FRAME_COUNT_SKIP="${WARMUP:-60}" FRAME_COUNT_EXIT=1
+RUNS="$BUILD/bench_runs/layout_editor"
+rm -rf "$RUNS"
+mkdir -p "$RUNS"
+COUNTER="$BUILD/tests/support/frame_counter/frame_counter.so"
+PEER="$BUILD/bench/peers/imgui_panel"
+EDITOR="$BUILD/apps/layout_editor/layout_editor"
+programs="editor_256 peer editor_10000"
+[ -x "$PEER" ] || programs="editor_256 editor_10000"
+
+run() {  # program round
+    dir="$RUNS/$1_$2"
+    mkdir -p "$dir"
+    cd "$dir"
+    frames=${FRAMES:-120}
+    case "$1" in
+        peer) set -- "$PEER" ;;
+        editor_*)
+            n=${1#editor_}
+            [ "$n" = 10000 ] && frames=${FRAMES_10000:-20}
+            "$BUILD/bench/layout_editor/editor_bench_layout" "$dir/bench.layout" "$n"
+            printf '#!/bin/sh\necho %s/bench.layout\n' "$dir" >requester.sh
+            chmod +x requester.sh
+            cp "$BUILD/plugins/robot/robot.so" .
+            # Load, then out of the way; the counter ends the run.
+            printf 'wait 5\nmove 0 -0.5 3\nclick\nmove 0.95 0.6 3\nwait 100000\n' >robot_script.txt
+            set -- env HATCH_REQUESTER="$dir/requester.sh" "$EDITOR"
+            ;;
+    esac
+    FRAME_COUNT_FRAMES=$frames vblank_mode=0 LD_PRELOAD="$COUNTER" \
+        timeout 600 "$@" >stdout.txt 2>stderr.txt </dev/null || true
+    cd "$ROOT"
+    [ -s "$dir/frame_count.txt" ] || echo "  no report from $dir (see its stderr.txt)"
+}
+
+. "$ROOT/bench/frame_rounds.sh"
+rounds_run
+
+
+echo
+printf "%-14s %9s %9s %9s %8s %9s %6s\n" program "wall ms" "main ms" "proc ms" draws "own alloc" samples
+for p in $programs; do
+    printf "%-14s %9s %9s %9s %8s %9s %6s\n" "$p" "$(median "$p" wall_ms)" "$(median "$p" main_cpu_ms)" \
+        "$(median "$p" process_cpu_ms)" "$(median "$p" draws_per_frame)" \
+        "$(median "$p" ours_per_frame)" "$(median "$p" samples)"
+done
+echo
+echo "Ratios of medians (wall, main-thread CPU):"
+for pair in "editor_256 peer" "editor_10000 editor_256"; do
+    set -- $pair
+    case " $programs " in *" $2 "*) ;; *) continue ;; esac
+    echo "  $1 / $2: $(ratio "$(median "$1" wall_ms)" "$(median "$2" wall_ms)")," \
+        "$(ratio "$(median "$1" main_cpu_ms)" "$(median "$2" main_cpu_ms)")"
+done
+echo "Reports: $RUNS/<program>_<round>/frame_count.txt"
