@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,21 @@ inline void gallery_shot_save(const WindowImage &image, const char *name) {
     if (dir == nullptr) return;
     std::string path = std::string(dir) + "/" + name;
     stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
+}
+
+// With the allocation counter preloaded into program: a window of 120
+// frames from now allocates nothing from our code (the driver's and the
+// libraries' own allocations are theirs).
+inline void gallery_expect_no_allocations(E2eProgram &program) {
+    ASSERT_TRUE(program.write_file("alloc_count.start", ""));
+    ASSERT_TRUE(program.wait_file("alloc_count.txt", "others")) << program.output();
+    const std::string report = program.read_file("alloc_count.txt");
+    std::istringstream lines(report);
+    std::string word;
+    long frames = -1, ours = -1;
+    lines >> word >> frames >> word >> ours;
+    EXPECT_EQ(frames, 120) << report;
+    EXPECT_EQ(ours, 0) << report;
 }
 
 class GalleryPage : public testing::Test {
@@ -39,6 +55,16 @@ protected:
     }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    // A click of the first button at a point of pointer space, each edge held
+    // long enough for the program's frames to see it.
+    void ClickAt(float x, float y) {
+        program_.move_to_pointer(x, y);
+        pause(200);
+        program_.input("+b1");
+        pause(150);
+        program_.input("-b1");
+    }
 
     // The pixel (R, G, B) at a point of the window's pointer space.
     static const uint8_t *pixel(const WindowImage &image, float x, float y) {

@@ -14,13 +14,6 @@ protected:
         Open("Icon widgets");
         pause(1500);  // the widgets appear over the first second
     }
-    void ClickAt(float x, float y) {
-        program_.move_to_pointer(x, y);
-        pause(200);
-        program_.input("+b1");
-        pause(150);
-        program_.input("-b1");
-    }
     // Blue minus red around a toggle: the toggle is blue while on, red while off.
     static int blueness(const WindowImage &image, float x, float y) {
         int sum = 0;

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e_process.h"
+#include "gallery_page.h"
 #include "e2e_program.h"
 #include "private_x_server.h"
 
 #include <X11/Xatom.h>
 
 #include <chrono>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -149,15 +149,7 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     ClickIntoTheLineEdit();
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
-    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
-    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
-    std::string report = program_.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
-    long frames = -1, ours = -1;
-    lines >> word >> frames >> word >> ours;
-    EXPECT_EQ(frames, 120) << report;
-    EXPECT_EQ(ours, 0) << report;
+    gallery_expect_no_allocations(program_);
 }
 
 }  // namespace
