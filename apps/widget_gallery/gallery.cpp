@@ -59,13 +59,12 @@ void tabs(HInputState *input, float aspect) {
     float x = -1.0f + kTabGap / 2;
     for (unsigned i = 0; i < gallery_page_count; i++) {
         const float shade = i == gallery.page ? 1.0f : 0.55f;
+        const char *name = quiver_translate(gallery_pages[i].name);
         if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]), x,
                                aspect - kTabHeight * 0.6f, 0, kGalleryTextSize, QUIVER_T_SPACE,
-                               gallery_pages[i].name, shade, shade, shade, 1, 1, 0.85f, 0.2f, 1))
+                               name, shade, shade, shade, 1, 1, 0.85f, 0.2f, 1))
             page_select(i);
-        x += quiver_text_line_length(kGalleryTextSize, QUIVER_T_SPACE, gallery_pages[i].name,
-                                     uint(-1)) +
-             kTabGap;
+        x += quiver_text_line_length(kGalleryTextSize, QUIVER_T_SPACE, name, uint(-1)) + kTabGap;
     }
 }
 
@@ -96,14 +95,18 @@ unsigned page_from_environment() {
 
 }  // namespace
 
-void gallery_label(float x, float y, const char *text) {
+void gallery_text(float x, float y, const char *text) {
     quiver_text_line_draw(x, y, kGalleryTextSize, QUIVER_T_SPACE, text, 1, 1, 1, 1, uint(-1));
+}
+
+void gallery_label(float x, float y, const char *text) {
+    gallery_text(x, y, quiver_translate(text));
 }
 
 void gallery_value(float x, float y, const char *label, double value) {
     char line[96];
-    snprintf(line, sizeof line, "%s %g", label, value);
-    gallery_label(x, y, line);
+    snprintf(line, sizeof line, "%s %g", quiver_translate(label), value);
+    gallery_text(x, y, line);
 }
 
 void gallery_report(const char *format, ...) {

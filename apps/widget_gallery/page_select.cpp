@@ -21,7 +21,7 @@ void gallery_page_select(GalleryContext *context) {
     gallery_appear(input, &page.timer);
     gallery_icons_begin(input);
     if (quiver_widget_select_radial(input, &page.selected, &page.selected, g_shapes, kShapes, -0.3f,
-                                    0.05f, 0.12f, 0, page.timer))
+                                    0.05f, 0.12f, nullptr, page.timer))
         gallery_report("select %s", g_shapes[page.selected]);
     gallery_icons_end(input);
     if (input->mode != HAM_DRAW) return;

@@ -6,6 +6,7 @@ const GalleryPage gallery_pages[] = {
     {"Text edit", gallery_page_text_edit},
     {"Panels", gallery_page_panels},
     {"Icons", gallery_page_icons},
+    {"Manipulators", gallery_page_manipulators},
     {"Buttons", gallery_page_buttons},
     {"Popup", gallery_page_popup},
     {"Icon widgets", gallery_page_icon_widgets},

@@ -1,8 +1,9 @@
 // A frame of 256 text buttons and 64 icon buttons on a real context: the
-// event pass, the draw pass and both, in CPU milliseconds per frame, with
-// the draws per frame (glyphs and icons). The gallery's "Many widgets" page
-// is the same frame in a program (bench/quiver/gallery_frame_census.sh
-// counts its heap allocations). Run under Xvfb:
+// event pass, the draw pass and both, in CPU milliseconds per frame, with the
+// glyphs drawn and the draw calls of text and icons per frame. The gallery's
+// "Many widgets" page is the same frame in a program
+// (bench/quiver/gallery_frame_census.sh counts its heap allocations). Run
+// under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render" ./quiver_widget_bench
 #include "quiver.h"
 
@@ -62,7 +63,7 @@ void pass(HActionMode mode) {
 
 void frames(benchmark::State &state, bool event, bool draw) {
     g_glyphs = 0;
-    const uint64_t icon_draws = q_object_counters()->draws;
+    const uint64_t icon_draws = q_object_counters()->draws, text_draws = q_text_draw_calls();
     q_text_draw_observer_set(count_glyph);
     for (auto _ : state) {
         f.input.frame_number++;
@@ -75,7 +76,8 @@ void frames(benchmark::State &state, bool event, bool draw) {
     }
     q_text_draw_observer_set(nullptr);
     const double n = double(state.iterations());
-    state.counters["glyph_draws_per_frame"] = double(g_glyphs) / n;
+    state.counters["glyphs_per_frame"] = double(g_glyphs) / n;
+    state.counters["text_draws_per_frame"] = double(q_text_draw_calls() - text_draws) / n;
     state.counters["icon_draws_per_frame"] = double(q_object_counters()->draws - icon_draws) / n;
 }
 

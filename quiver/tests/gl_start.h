@@ -18,6 +18,7 @@ inline std::string &quiver_gl_start_log() {
     return log;
 }
 
+// One session per process: later calls (other test suites) reuse it.
 inline void quiver_gl_start(uint width, uint height) {
     static bool started = false;
     if (started) return;

@@ -190,7 +190,7 @@ void icon_control(HInputState *input, QProperty &row, IconColumn &column, float 
             break;
         case Q_PT_SELECT:
             quiver_widget_select_radial(input, &row, &v.select.selected, v.select.labels,
-                                        v.select.count, x, y, kIconScale, 0, scale);
+                                        v.select.count, x, y, kIconScale, nullptr, scale);
             break;
         case Q_PT_POPUP:
             quiver_popup_detect_icon(input, &row, v.popup.icon, x, y, kIconScale, scale,

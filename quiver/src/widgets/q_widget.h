@@ -8,6 +8,7 @@
 #include "quiver.h"
 
 #include <cstdint>
+#include <limits>
 
 // Matches any part of an id: widgets of one element ask without a part.
 constexpr uint Q_WIDGET_ANY_PART = uint(-1);
@@ -56,12 +57,15 @@ bool q_widget_forced(void *id);
 // (toggles, which act at once).
 enum QPointerEdge { Q_EDGE_RELEASE, Q_EDGE_PRESS };
 
+// No limit to how far a pointer may move between press and release.
+constexpr float Q_NO_DRAG_LIMIT = std::numeric_limits<float>::infinity();
+
 // A widget's activation, first match wins: a pointer with this edge of
-// button 0 over (id, part) - where drag_limit is above 0, only if the pointer
-// is less than drag_limit from where button 0 went down - then the forced
-// element, then the gamepad rule. Resolves the pointers first.
+// button 0 over (id, part) - for the release, only if the pointer is less
+// than drag_limit from where button 0 went down - then the forced element,
+// then the gamepad rule. Resolves the pointers first.
 bool q_widget_activated(HInputState *input, void *id, uint part, QPointerEdge edge,
-                        float drag_limit = 0);
+                        float drag_limit = Q_NO_DRAG_LIMIT);
 
 // ---- Sticks -----------------------------------------------------------------------
 

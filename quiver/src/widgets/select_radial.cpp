@@ -20,7 +20,7 @@ void q_select_radial_reset(void) {
 
 extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uint *selected,
                                                const char **labels, uint count, float pos_x,
-                                               float pos_y, float scale, float unused,
+                                               float pos_y, float scale, void *unused,
                                                float timer) {
     (void)unused;
     if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)

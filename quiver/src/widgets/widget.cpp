@@ -59,10 +59,10 @@ bool q_widget_activated(HInputState *input, void *id, uint part, QPointerEdge ed
         bool edge_now =
             edge == Q_EDGE_RELEASE ? q_pointer_released(pointer) : q_pointer_pressed(pointer);
         if (!edge_now || !q_widget_pointer_on(input, i, id, part)) continue;
-        if (drag_limit > 0) {
-            float dx = pointer.pointer_x - pointer.click_pointer_x[0];
-            float dy = pointer.pointer_y - pointer.click_pointer_y[0];
-            if (dx * dx + dy * dy >= drag_limit * drag_limit) continue;
+        if (edge == Q_EDGE_RELEASE && drag_limit != Q_NO_DRAG_LIMIT) {
+            const float dx = pointer.pointer_x - pointer.click_pointer_x[0];
+            const float dy = pointer.pointer_y - pointer.click_pointer_y[0];
+            if (!(std::sqrt(dx * dx + dy * dy) < drag_limit)) continue;
         }
         return true;
     }

@@ -343,7 +343,7 @@ protected:
     void Run() {
         ui = [this](HInputState *input) {
             reports_ += quiver_widget_select_radial(input, &id_, &selected_, labels_, 4, kX, kY,
-                                                    kScale, 0, 1);
+                                                    kScale, nullptr, 1);
         };
         Frame();
     }

@@ -11,6 +11,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -75,21 +76,12 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     EXPECT_EQ(FramesOf("button release \"Return\" code 13"), std::vector<unsigned>{5}) << out;
 
     // The robot's own pointer (slot 1, user 0): moved, pressed, released, then gliding.
-    EXPECT_NE(out.find("6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"),
-              std::string::npos)
-        << out;
+    for (const char *line : {"6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n",
+                             "7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n",
+                             "8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n",
+                             "9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n",
+                             "12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
 
     // The screenshot is the program's frame: its clear colour, window-sized.
     EXPECT_NE(out.find("Robot: saved shot.png (800x600)\n"), std::string::npos) << out;
@@ -125,6 +117,36 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
         << out;
     EXPECT_EQ(out.find("window closed"), std::string::npos)
         << "the robot, not the window, ended it";
+}
+
+TEST_F(RobotRun, AFileItCannotWriteEndsTheRunWithExitCodeOne) {
+    struct Case {
+        const char *blocked;  // a directory of this name stands in the file's way
+        const char *message;
+    } cases[] = {
+        {"shot.png", "Robot: line 2: could not save shot.png.\n"},
+        {"run.json", "Robot: done after 4 frames; could not write run.json\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        E2eProgram program(HATCH_EVENTS_PATH, "Hatch Events");
+        ASSERT_TRUE(program.copy_in(ROBOT_PATH, "robot.so"));
+        std::filesystem::create_directory(program.dir() + "/" + c.blocked);
+        ASSERT_TRUE(program.write_file(
+            "robot_script.txt",
+            std::string("wait 3\n") +
+                (std::string(c.blocked) == "shot.png" ? "screenshot shot.png\n" : "") +
+                "key Return\nreport run.json\n"));
+        ASSERT_TRUE(program.start(server_.display()));
+        EXPECT_EQ(program.wait_exit(), 1) << program.output();
+        std::string out = program.output();
+        EXPECT_NE(out.find(std::string(c.message) + "Robot: stopped with exit code 1.\n"),
+                  std::string::npos)
+            << out;
+        // A failed screenshot stops the script there.
+        EXPECT_EQ(out.find("Return") == std::string::npos, std::string(c.blocked) == "shot.png")
+            << out;
+    }
 }
 
 TEST_F(RobotRun, AMalformedLineIsReportedAndTheProgramKeepsRunning) {

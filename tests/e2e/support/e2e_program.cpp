@@ -1,9 +1,12 @@
 #include "e2e_program.h"
 
+#include "frame_count_report.h"
 #include "scratch_directory.h"
 #include "xtest_script.h"
 
 #include <X11/Xutil.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -236,19 +239,40 @@ bool E2eProgram::wait_file(const std::string &name, const std::string &text) con
 
 int E2eProgram::wait_exit() {
     auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+    while (running() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
+    return pid_ > 0 ? -1 : exit_code_;
 }
 
 bool E2eProgram::running() {
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     return pid_ > 0;
+}
+
+void e2e_shot_save(const WindowImage &image, const char *name) {
+    const char *dir = std::getenv("GALLERY_E2E_SHOTS");
+    if (dir == nullptr) return;
+    std::string path = std::string(dir) + "/" + name;
+    stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
+}
+
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
+                            const std::function<void(int)> &while_counting) {
+    *frames = *ours = -1;
+    if (!program.write_file("frame_count.start", "")) return "";
+    if (while_counting)
+        for (int step = 0; step < 4000 && !program.file_exists("frame_count.txt"); step++) {
+            while_counting(step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    if (!program.wait_file("frame_count.txt", "others")) return "";
+    const std::string report = program.read_file("frame_count.txt");
+    auto totals = frame_count_totals(report);
+    if (totals.count("frames")) *frames = totals["frames"];
+    if (totals.count("ours")) *ours = totals["ours"];
+    return report;
 }

@@ -30,9 +30,7 @@ TEST_F(GalleryButtons, ClickingAButtonReportsItOnceAndLightsItWhileHovered) {
     save(hovered, "button_hovered.png");
     EXPECT_LT(lit(away), 5);
 
-    program_.input("+b1");
-    pause(150);
-    program_.input("-b1");
+    Click(0.0f, kTop + kLetter * 0.4f);
     ASSERT_TRUE(program_.wait_output("button Centred\n")) << program_.output();
     pause(300);
     const std::string out = program_.output();
@@ -40,11 +38,11 @@ TEST_F(GalleryButtons, ClickingAButtonReportsItOnceAndLightsItWhileHovered) {
 
     // Pressed on "Left", released far from it: nothing.
     program_.move_to_pointer(-0.55f, kTop + kLetter * 0.4f);
-    pause(150);
+    pause(300);
     program_.input("+b1");
-    pause(150);
+    pause(300);
     program_.move_to_pointer(-0.55f, kTop - 0.3f);
-    pause(150);
+    pause(300);
     program_.input("-b1");
     pause(400);
     EXPECT_EQ(program_.output().find("button Left"), std::string::npos);
@@ -53,11 +51,7 @@ TEST_F(GalleryButtons, ClickingAButtonReportsItOnceAndLightsItWhileHovered) {
 TEST_F(GalleryButtons, ClickingALineOfTheListReportsItsIndex) {
     // The list's lines stand 2.2 letter sizes apart from y top - 0.25 down.
     const float second = kTop - 0.25f - kLetter * 2.2f;
-    program_.move_to_pointer(-0.57f, second + kLetter * 0.4f);
-    pause(200);
-    program_.input("+b1");
-    pause(150);
-    program_.input("-b1");
+    Click(-0.57f, second + kLetter * 0.4f);
     ASSERT_TRUE(program_.wait_output("list 1 Open\n")) << program_.output();
 }
 

@@ -9,36 +9,9 @@
 #include "e2e_program.h"
 #include "private_x_server.h"
 
-#include <stb/stb_image_write.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
-
-// Saves the image as name in GALLERY_E2E_SHOTS, when it is set.
-inline void gallery_shot_save(const WindowImage &image, const char *name) {
-    const char *dir = std::getenv("GALLERY_E2E_SHOTS");
-    if (dir == nullptr) return;
-    std::string path = std::string(dir) + "/" + name;
-    stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
-}
-
-// With the allocation counter preloaded into program: a window of 120
-// frames from now allocates nothing from our code (the driver's and the
-// libraries' own allocations are theirs).
-inline void gallery_expect_no_allocations(E2eProgram &program) {
-    ASSERT_TRUE(program.write_file("alloc_count.start", ""));
-    ASSERT_TRUE(program.wait_file("alloc_count.txt", "others")) << program.output();
-    const std::string report = program.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
-    long frames = -1, ours = -1;
-    lines >> word >> frames >> word >> ours;
-    EXPECT_EQ(frames, 120) << report;
-    EXPECT_EQ(ours, 0) << report;
-}
 
 class GalleryPage : public testing::Test {
 public:
@@ -56,13 +29,13 @@ protected:
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    // A click of the first button at a point of pointer space, each edge held
-    // long enough for the program's frames to see it.
-    void ClickAt(float x, float y) {
+    // A click of the left button at a point of pointer space, held long
+    // enough that a slow frame (many tests at once) still sees it down.
+    void Click(float x, float y) {
         program_.move_to_pointer(x, y);
-        pause(200);
+        pause(300);
         program_.input("+b1");
-        pause(150);
+        pause(300);
         program_.input("-b1");
     }
 
@@ -77,7 +50,7 @@ protected:
         auto py = [](float y) { return int(kHeight / 2 - y * kWidth / 2); };
         return image.count(px(x0), py(y1), px(x1), py(y0), r, g, b, tolerance);
     }
-    static void save(const WindowImage &image, const char *name) { gallery_shot_save(image, name); }
+    static void save(const WindowImage &image, const char *name) { e2e_shot_save(image, name); }
 
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, "Widget Gallery"};

@@ -5,12 +5,7 @@
 // there as PNG files for people to look at.
 #include <gtest/gtest.h>
 
-#include "e2e_program.h"
-#include "private_x_server.h"
-
-// The one definition of the PNG writer for the gallery's tests.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include "gallery_page.h"
+#include "gallery_e2e.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -19,19 +14,12 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class GalleryPanels : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", "Panels");
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
-        ASSERT_TRUE(program_.wait_output("page Panels\n")) << program_.output();
+        ASSERT_TRUE(gallery_start(server_, program_, "Panels"));
         // the panels unfold in about a second; wait until the card's right edge is in place
         ASSERT_TRUE(program_.wait_image(
             [&](const WindowImage &image) { return brightness(image, -0.45f, 0.2f) > 300; }));
@@ -39,11 +27,10 @@ protected:
 
     // Sum of R, G and B at a point of the window's pointer space.
     static int brightness(const WindowImage &image, float x, float y) {
-        int px = int((x + 1) / 2 * float(image.width)), py = int((kAspect - y) / 2 * kWidth);
+        auto [px, py] = image.pixel_of(x, y);
         const uint8_t *p = image.at(px, py);
         return p[0] + p[1] + p[2];
     }
-    static void save(const WindowImage &image, const char *name) { gallery_shot_save(image, name); }
 
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, "Widget Gallery"};
@@ -60,7 +47,7 @@ TEST_F(GalleryPanels, PressOnTheCardLightsItBrighterNearThePointer) {
     WindowImage held = program_.capture();
     program_.input("-b1");
     ASSERT_TRUE(program_.wait_output("panel card released\n")) << program_.output();
-    save(held, "card_held.png");
+    e2e_shot_save(held, "card_held.png");
 
     const int near = brightness(held, x + 0.05f, y), far = brightness(held, -0.5f, y);
     EXPECT_GT(near, brightness(before, x + 0.05f, y) + 60);
@@ -87,7 +74,7 @@ TEST_F(GalleryPanels, ScrollWhileHoldingThePlacedShapeGrowsItAboutThePointer) {
     pause(300);
     WindowImage grown = program_.capture();
     program_.input("-b1");
-    save(grown, "placed_shape_grown.png");
+    e2e_shot_save(grown, "placed_shape_grown.png");
     // the left edge moved from x 0.2 to 0.084, the top from -0.12 to -0.077
     EXPECT_GT(brightness(grown, 0.15f, -0.3f), page + 150);
     EXPECT_GT(brightness(grown, 0.45f, -0.1f), page + 150);

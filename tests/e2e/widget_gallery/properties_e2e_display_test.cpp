@@ -23,7 +23,7 @@ constexpr bool kSanitized = false;
 class GalleryProperties : public GalleryPage {
 protected:
     void SetUp() override {
-        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
+        if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
         Open("Properties");
         pause(1500);
     }
@@ -32,7 +32,7 @@ protected:
 TEST_F(GalleryProperties, TypingIntoTheCountRowStoresTheNumber) {
     // The number edit's text sits 0.0035 above the row's line, its element
     // half a letter above that.
-    ClickAt(kTextX, row_y(3) + kScale * 0.007f);
+    Click(kTextX, row_y(3) + kScale * 0.007f);
     pause(150);
     program_.input("+End -End +BackSpace -BackSpace");
     pause(300);  // keys and characters of one frame do not keep their order
@@ -45,16 +45,20 @@ TEST_F(GalleryProperties, TypingIntoTheCountRowStoresTheNumber) {
 
 TEST_F(GalleryProperties, AClickOnTheVisibleToggleFlipsIt) {
     // Reset (an icon row) stands at the far column, Visible at the near one.
-    ClickAt(kIconNear, row_y(2));
+    Click(kIconNear, row_y(2));
     pause(150);
     ASSERT_TRUE(program_.wait_output("properties visible 0\n")) << program_.output();
 }
 
 TEST_F(GalleryProperties, AFocusedNumberEditAllocatesNothingFromOurCodeInASteadyStateFrame) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
-    ClickAt(kTextX, row_y(4) + kScale * 0.007f);
+    Click(kTextX, row_y(4) + kScale * 0.007f);
     pause(450);
-    gallery_expect_no_allocations(program_);
+    long frames = -1, ours = -1;
+    const std::string report = e2e_alloc_count(program_, &frames, &ours, nullptr);
+    ASSERT_FALSE(report.empty()) << program_.output();
+    EXPECT_EQ(frames, 120) << report;
+    EXPECT_EQ(ours, 0) << report;
 }
 
 }  // namespace

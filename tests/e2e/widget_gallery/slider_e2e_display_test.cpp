@@ -41,7 +41,7 @@ TEST_F(GallerySlider, ADragToAMarkGivesItsValueAndTheReleaseClosesTheRing) {
 }
 
 TEST_F(GallerySlider, AClickWithoutMovingOpensTheNumberEntryAndReturnStoresIt) {
-    ClickAt(kX, kY);
+    Click(kX, kY);
     ASSERT_TRUE(program_.wait_output("slider 0 open\n")) << program_.output();
     pause(600);
     EXPECT_EQ(program_.output().find("slider 0 closed"), std::string::npos) << program_.output();
