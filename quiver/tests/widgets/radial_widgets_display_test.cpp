@@ -5,10 +5,9 @@
 // press point, and nothing once it has faded.
 #include "quiver.h"
 
-#include "gl_pixels.h"
-#include "gl_start.h"
 #include "q_radial.h"
 #include "q_text_edit.h"
+#include "widget_gl.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +15,20 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
 constexpr float kGrey = 0.25f;  // the clear colour
 constexpr float kSize = 0.5f;
 
-class RadialGl : public ::testing::Test {
+class RadialGl : public WidgetGl {
 protected:
-    static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
+        WidgetGl::SetUp();
         q_wheel_radial_reset();
         q_slider_radial_reset();
         quiver_text_edit_init();
-        previous_ = quiver_gl_flat_view(&matrix_);
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_BLEND);
-        input_.pointers = pointers_;
-        input_.pointer_count = 1;
-        input_.user_count = 1;
-        input_.delta_time = 1.0 / 60;
-        pointers_[0].button_count = 3;
-        input_.frame_number = frame_ += 1000;
     }
     void TearDown() override {
         q_text_edit_end(0);  // the slider's press began its number entry
-        o_matrix_set(previous_);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        WidgetGl::TearDown();
     }
     // One frame of all three passes, the draw pass into a cleared frame.
     template <typename Body>
@@ -74,12 +62,6 @@ protected:
         EXPECT_LT(std::abs(p.g - g), 30) << where << " g " << int(p.g);
         EXPECT_LT(std::abs(p.b - b), 30) << where << " b " << int(p.b);
     }
-
-    OMatrix matrix_;
-    OMatrix *previous_ = nullptr;
-    HPointer pointers_[256] = {};
-    HInputState input_ = {};
-    uint frame_ = 0;
 };
 
 TEST_F(RadialGl, TheWheelsDiscIsAddedOntoTheBackground) {
