@@ -100,6 +100,32 @@ TEST_F(PropertyPanel, IconControlsAlternateColumnsAndATextRowStartsThemAgain) {
     EXPECT_NEAR(CardHeight(), height + 0.1f, 1e-3f);
 }
 
+TEST_F(PropertyPanel, EachControlRunsOnItsRowsValueWithTheRecordAsItsId) {
+    rows_ = {Row(Q_PT_BUTTON, "go"), Row(Q_PT_TOGGLE, "on"), Row(Q_PT_SECTION_START, "more"),
+             Row(Q_PT_SECTION_END, nullptr)};
+    rows_[0].value.button.icon = 22;
+    rows_[2].value.section = {TRUE, 1};
+    std::vector<uint> pressed;
+    ui = [&](HInputState *input) {
+        quiver_property_panel(input, rows_.data(), uint(rows_.size()), 0, 1);
+        if (input->mode == HAM_EVENT && rows_[0].value.button.result) pressed.push_back(1);
+    };
+    Frame();
+    auto at = [&](uint i) {
+        const QElement e = ElementsOf(&rows_[i]).at(0);
+        return std::pair<float, float>{e.geometry[0], e.geometry[1]};
+    };
+    const auto b = at(0), t = at(1), s = at(2);
+    Click(b.first, b.second);
+    EXPECT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(rows_[0].value.button.result, FALSE);  // only in the pass of the click
+    Click(t.first, t.second);
+    EXPECT_EQ(rows_[1].value.toggle, TRUE);
+    Click(s.first, s.second);
+    EXPECT_EQ(rows_[2].value.section.open, FALSE);
+    EXPECT_EQ(pressed.size(), 1u);
+}
+
 TEST_F(PropertyPanel, ClosingASectionShrinksItsRowsAndTheCardOverHalfASecond) {
     rows_ = {Row(Q_PT_SECTION_START, "more"), Row(Q_PT_SLIDER, "a"), Row(Q_PT_TOGGLE, "b"),
              Row(Q_PT_SECTION_END, nullptr), Row(Q_PT_TOGGLE, "after")};

@@ -50,7 +50,13 @@ protected:
     void TearDown() override {
         q_widget_icon_observer_set(nullptr);
         q_wheel_radial_disc_observer_set(nullptr);
-        for (uint u = 0; u < QUIVER_EDIT_USERS; u++) q_text_edit_end(u);
+        // Edit states and gamepad users' focus are process-wide: none is
+        // left for the next test to meet.
+        const float nowhere[3] = {0, 0, 0};
+        for (uint u = 0; u < QUIVER_EDIT_USERS; u++) {
+            q_text_edit_end(u);
+            quiver_element_user_focus_set(u, nullptr, 0, QUIVER_ELEMENT_POINT, nowhere);
+        }
         WidgetFrames::TearDown();
     }
     // The slider on value, reporting in open whether its ring is open.
@@ -333,6 +339,29 @@ TEST_F(Wheel, TheDiscOpensFromTheIconToTheSlotAndLiesFlatOnceOpen) {
     EXPECT_NEAR(m[10], 0, 1e-4f);
     EXPECT_NEAR(m[12], kX, 1e-3f);
     EXPECT_NEAR(m[13], kY - 0.25f, 1e-2f);  // red is straight up: the centre is below
+}
+
+TEST_F(Wheel, AFocusedUserLeansTheStickToAHueAtTheStartBrightness) {
+    float color[3] = {0.5f, 0.25f, 0.25f};  // brightness 0.5
+    Run(color);
+    TestGamepad gamepad;
+    const float at[3] = {kX, kY, 0};
+    quiver_element_user_focus_set(gamepad.user(), &id_, 0, QUIVER_ELEMENT_POINT, at);
+    gamepad.Press(HATCH_BUTTON_FACE_A);
+    Tick();
+    gamepad.Stick(0.6f, 0);  // right, past the rim
+    Tick(2);
+    float hsv[3];
+    ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
+    EXPECT_NEAR(hsv[0], 0.25f, 0.01f);
+    EXPECT_NEAR(hsv[1], 1, 0.01f);
+    EXPECT_NEAR(hsv[2], 0.5f, 0.01f);  // not brightened to 1
+    gamepad.Release(HATCH_BUTTON_FACE_A);
+    Tick();
+    gamepad.Stick(0, 0.6f);  // closed: the stick changes nothing
+    Tick(2);
+    ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
+    EXPECT_NEAR(hsv[0], 0.25f, 0.01f);
 }
 
 class Select : public RadialWidgets {
