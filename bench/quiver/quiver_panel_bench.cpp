@@ -3,7 +3,8 @@
 // and draw passes in CPU milliseconds per frame, at rest and with a slider's
 // ring held open by the mouse. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" ./quiver_panel_bench
-// Counters per frame: icon draws, glyph draws, background draws, elements
+// Counters per frame: icon draws, glyphs drawn (one draw per text line),
+// background draws, elements
 // registered, and heap allocations made while the passes ran (counted
 // in-process by allocation_count.h), ours apart from the GL driver's.
 #include "quiver.h"
@@ -173,7 +174,7 @@ void frames(benchmark::State &state, bool ring_open) {
     state.counters["event_cpu_ms"] = event_ms / n;
     state.counters["draw_cpu_ms"] = draw_ms / n;
     state.counters["icon_draws/frame"] = double(q_object_counters()->draws - icons) / n;
-    state.counters["glyph_draws/frame"] = double(g_glyphs) / n;
+    state.counters["glyphs/frame"] = double(g_glyphs) / n;
     state.counters["background_draws/frame"] =
         double(q_background_counters().draws - backgrounds) / n;
     state.counters["elements/frame"] = double(elements) / n;
