@@ -4,9 +4,9 @@
 // ring held open by the mouse. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" ./quiver_panel_bench
 // Counters per frame: icon draws, glyphs drawn (one draw per text line),
-// background draws, elements
-// registered, and heap allocations made while the passes ran (counted
-// in-process by allocation_count.h), ours apart from the GL driver's.
+// background draws, elements registered, and heap allocations made while the
+// passes ran (counted in-process by allocation_count.h), ours apart from the
+// GL driver's.
 #include "quiver.h"
 
 #include "allocation_count.h"
