@@ -51,3 +51,5 @@ void q_editor_canvas_edit(HInputState *input);
 void q_editor_menu_bar(HInputState *input);
 void q_editor_add_popup(HInputState *input);
 void q_editor_property_panel(HInputState *input);
+// The panel's rows as the last pass filled them (none without a selection).
+const QProperty *q_editor_panel_rows(uint *count);

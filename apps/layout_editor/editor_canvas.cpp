@@ -93,6 +93,23 @@ void preview(HInputState *input, QEditorWidget &w, float timer) {
             quiver_widget_icon_toggle(input, nullptr, nullptr, w.data.icon.icon, x, y,
                                       w.data.icon.scale, timer);
             break;
+        case Q_ET_SLIDER_RADIAL: {
+            float value = 0.5f;  // also its id
+            quiver_widget_slider_radial(input, &value, &value, x, y, w.data.icon.scale, 0.5f, 0, 1,
+                                        timer, nullptr);
+            break;
+        }
+        case Q_ET_WHEEL_RADIAL: {
+            // The wheel draws nothing without a colour: it shows the widget's.
+            float color[3] = {w.data.icon.color[0], w.data.icon.color[1], w.data.icon.color[2]};
+            quiver_widget_wheel_radial(input, nullptr, color, x, y, w.data.icon.scale, 0.5f, timer);
+            break;
+        }
+        case Q_ET_SELECT_RADIAL:
+            quiver_widget_select_radial(
+                input, nullptr, nullptr, const_cast<const char **>(w.data.options.array),
+                w.data.options.count, x, y, w.data.options.scale, nullptr, timer);
+            break;
         default:  // no preview, or a background drawn before
             break;
     }

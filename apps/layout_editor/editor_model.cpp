@@ -65,23 +65,17 @@ void defaults(QEditorWidget *w, uint type, float x, float y, char *block) {
         w->pos[k * 2] = x + 0.2f * k;
         w->pos[k * 2 + 1] = y + 0.2f * k;
     }
+    if (q_editor_type_has_text_properties(type)) {
+        auto &t = w->data.text;
+        t.size = 0.007f;
+        t.spacing = 0.2f;
+        t.center = 0;
+        const float color[4] = {1, 1, 1, 1}, active[4] = {0.2f, 0.6f, 1, 1};
+        memcpy(t.color, color, sizeof color);
+        memcpy(t.color_active, active, sizeof active);
+        return;
+    }
     switch (type) {
-        case Q_ET_TEXT_LINE_DRAW:
-        case Q_ET_TEXT_LINE_EDIT:
-        case Q_ET_TEXT_PASSWORD_EDIT:
-        case Q_ET_TEXT_DOUBLE_EDIT:
-        case Q_ET_TEXT_INT_EDIT:
-        case Q_ET_TEXT_UINT_EDIT:
-        case Q_ET_TEXT_BUTTON: {
-            auto &t = w->data.text;
-            t.size = 0.007f;
-            t.spacing = 0.2f;
-            t.center = 0;
-            const float color[4] = {1, 1, 1, 1}, active[4] = {0.2f, 0.6f, 1, 1};
-            memcpy(t.color, color, sizeof color);
-            memcpy(t.color_active, active, sizeof active);
-            break;
-        }
         case Q_ET_TEXT_BUTTON_LIST:
         case Q_ET_SELECT_RADIAL:
             options_attach(w, block);
@@ -146,6 +140,10 @@ bool q_editor_type_is_text_edit(uint type) {
     return type == Q_ET_TEXT_LINE_EDIT || type == Q_ET_TEXT_PASSWORD_EDIT ||
            type == Q_ET_TEXT_DOUBLE_EDIT || type == Q_ET_TEXT_INT_EDIT ||
            type == Q_ET_TEXT_UINT_EDIT;
+}
+
+bool q_editor_type_has_text_properties(uint type) {
+    return type <= Q_ET_TEXT_BUTTON && type != Q_ET_TEXT_FLOAT_EDIT && type != Q_ET_TEXT_BLOCK_DRAW;
 }
 
 bool q_editor_type_is_background(uint type) {

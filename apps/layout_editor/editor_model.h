@@ -99,6 +99,9 @@ QEditorGroup q_editor_type_group(uint type);
 // Text edit types keep both ends of their field level and drag two handles.
 bool q_editor_type_is_text_edit(uint type);
 bool q_editor_type_is_background(uint type);
+// The text types with text properties (defaults, panel rows): 0 to 3, 5, 6
+// and 8; "text float edit" and "text block draw" have none.
+bool q_editor_type_has_text_properties(uint type);
 
 // Appends a record of type at (x, y) with the type's defaults, selects it and
 // returns its index; -1 (all bits) when memory ran out (nothing changed then).

@@ -95,27 +95,15 @@ void hostile_texts_everywhere() {
     }
 }
 
-TEST_F(ExportCompileTest, TheDeclaredToolkitCallsCompileAsC99) {
-    // Every type but the radial widgets: the calls quiver.h declares now.
-    for (uint round = 0; round < 2; round++)
-        for (uint type : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 16u, 17u, 18u})
-            q_editor_widget_add(type, 0.1f * type, -0.05f);
+TEST_F(ExportCompileTest, EveryTypeCompilesAsC99AgainstQuiverH) {
+    layout_of_every_type(5);
+    layout_of_every_type(32);
+    layout_of_every_type(0);
+    for (uint type = 0; type < Q_ET_COUNT; type++) q_editor_widget_add(type, 0.1f * type, -0.05f);
     hostile_texts_everywhere();
     std::string source;
     q_editor_export_text(&source);
     EXPECT_EQ(compile_export(source, ""), "") << source;
-}
-
-TEST_F(ExportCompileTest, EveryTypeCompilesAgainstTheWidgetsCallingForms) {
-    layout_of_every_type(5);
-    layout_of_every_type(32);
-    layout_of_every_type(0);
-    hostile_texts_everywhere();
-    std::string source;
-    q_editor_export_text(&source);
-    EXPECT_EQ(compile_export(source, " -include " LAYOUT_EDITOR_TESTS_DIR "/widget_prototypes.h"),
-              "")
-        << source;
 }
 
 TEST_F(ExportCompileTest, TheCallsAsFirstWrittenDoNotCompile) {
@@ -126,8 +114,7 @@ TEST_F(ExportCompileTest, TheCallsAsFirstWrittenDoNotCompile) {
     w->data.options.count = 2;
     std::string source;
     q_editor_export_text(&source);
-    const std::string prototypes = " -include " LAYOUT_EDITOR_TESTS_DIR "/widget_prototypes.h";
-    ASSERT_EQ(compile_export(source, prototypes), "");
+    ASSERT_EQ(compile_export(source, ""), "");
     struct Change {
         const char *now, *before;
     } const changes[] = {
@@ -144,7 +131,7 @@ TEST_F(ExportCompileTest, TheCallsAsFirstWrittenDoNotCompile) {
         size_t at = broken.find(c.now);
         ASSERT_NE(at, std::string::npos) << c.now;
         broken.replace(at, strlen(c.now), c.before);
-        EXPECT_NE(compile_export(broken, prototypes), "") << c.before;
+        EXPECT_NE(compile_export(broken, ""), "") << c.before;
     }
 }
 

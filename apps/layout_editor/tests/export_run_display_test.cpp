@@ -68,12 +68,12 @@ int main(int argc, char **argv)
 }
 )";
 
-TEST_F(ExportRunTest, TheExportOfTheDeclaredCallsRunsInAHostProgram) {
-    // The types whose toolkit calls quiver.h declares now; the large square first.
+TEST_F(ExportRunTest, TheExportOfEveryTypeRunsInAHostProgram) {
+    // Every type; the large square first.
     QEditorWidget *square = added(Q_ET_BACKGROUND_SQUARE, -0.3f, -0.2f);
     square->pos[2] = 0.3f;
     square->pos[3] = 0.2f;
-    for (uint type : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 16u, 17u, 18u}) {
+    for (uint type = 0; type < Q_ET_COUNT; type++) {
         QEditorWidget *w = added(type, -0.25f + 0.04f * type, 0.1f - 0.02f * type);
         strcpy(w->comment, "a comment */ with \"quotes\"");
     }

@@ -54,17 +54,18 @@ TEST_F(Program, AReleaseWithinATenthOfThePressAddsNothing) {
 }
 
 TEST_F(Program, ATextEditsSecondHandleDraggedUpKeepsBothEndsLevelAndIsOneStep) {
-    q_editor_do_add(Q_ET_TEXT_LINE_EDIT, -0.3f, -0.1f);
+    // Left of the property panel, which covers the middle of the window.
+    q_editor_do_add(Q_ET_TEXT_LINE_EDIT, -0.8f, -0.3f);
     Frames(2);
     const std::string before = save_bytes();
-    // The second end was levelled at once: (-0.1, -0.1).
-    EXPECT_NEAR(q_editor_widgets[0].pos[3], -0.1f, 1e-5f);
-    Drag(0, -0.1f, -0.1f, 0.135f, 0.15f);
+    // The second end was levelled at once: (-0.6, -0.3).
+    EXPECT_NEAR(q_editor_widgets[0].pos[3], -0.3f, 1e-5f);
+    Drag(0, -0.6f, -0.3f, -0.465f, -0.05f);
     const QEditorWidget &w = q_editor_widgets[0];
-    EXPECT_NEAR(w.pos[2], 0.14f, 1e-5f);  // 0.135 on the grid
-    EXPECT_NEAR(w.pos[3], -0.1f, 1e-5f);  // level with the first end
-    EXPECT_NEAR(w.pos[0], -0.3f, 1e-5f);
-    EXPECT_NEAR(w.pos[1], -0.1f, 1e-5f);
+    EXPECT_NEAR(w.pos[2], -0.46f, 1e-5f);  // -0.465 on the grid
+    EXPECT_NEAR(w.pos[3], -0.3f, 1e-5f);   // level with the first end
+    EXPECT_NEAR(w.pos[0], -0.8f, 1e-5f);
+    EXPECT_NEAR(w.pos[1], -0.3f, 1e-5f);
     EXPECT_EQ(q_editor_widget_selected, &w);
     ASSERT_EQ(q_editor_history_undo_count(), 2u);  // the add and the whole drag
     const std::string dragged = save_bytes();
@@ -142,7 +143,9 @@ TEST_F(Program, PlayHidesThePreviewsWithinHalfASecondAndShowsThemAfterOneAndAHal
     while (since < 0.5) frame();
     EXPECT_FLOAT_EQ(q_editor_app.play_value, 0);  // hidden, and still so until 1 s
     while (since < 1.5) {
-        if (since < 1.0) EXPECT_FLOAT_EQ(q_editor_app.play_value, 0);
+        if (since < 1.0) {
+            EXPECT_FLOAT_EQ(q_editor_app.play_value, 0);
+        }
         frame();
     }
     EXPECT_FLOAT_EQ(q_editor_app.play_value, 1);
@@ -185,6 +188,110 @@ TEST_F(Program, LoadThroughTheRequesterAppendsTheFileAsOneStep) {
     EXPECT_EQ(q_editor_widgets[3].type, uint(Q_ET_BACKGROUND_SQUARE));
     Key("z", true);
     EXPECT_EQ(q_editor_widget_count, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Where the panel row's control registered itself (pointer space), if it did.
+bool row_at(const QProperty *row, float *x, float *y) {
+    uint count = 0;
+    const QElement *list = quiver_element_list_get(&count);
+    for (uint i = 0; i < count; i++) {
+        if (list[i].id != row) continue;
+        const uint corners = list[i].kind == QUIVER_ELEMENT_QUAD ? 4 : 1;
+        *x = *y = 0;
+        for (uint c = 0; c < corners; c++) {
+            *x += list[i].geometry[c * 3] / float(corners);
+            *y += list[i].geometry[c * 3 + 1] / float(corners);
+        }
+        return true;
+    }
+    return false;
+}
+
+const QProperty *rows(uint *count) { return q_editor_panel_rows(count); }
+
+// Adds as the add popup does (one undo step); the record as it is after.
+QEditorWidget *added_through_history(uint type, float x, float y) {
+    const uint index = q_editor_do_add(type, x, y);
+    return &q_editor_widgets[index];
+}
+
+TEST_F(Program, ThePanelShowsTheSelectedWidgetsRows) {
+    const struct {
+        uint type;
+        uint options;  // for the options widgets
+        uint rows;
+    } cases[] = {{Q_ET_TEXT_BUTTON, 0, 11},      {Q_ET_TEXT_FLOAT_EDIT, 0, 2},
+                 {Q_ET_ICON_TOGGLE, 0, 9},       {Q_ET_WHEEL_RADIAL, 0, 8},
+                 {Q_ET_SELECT_RADIAL, 30, 28},   {Q_ET_TEXT_BUTTON_LIST, 6, 10},
+                 {Q_ET_BACKGROUND_SQUARE, 0, 3}, {Q_ET_BACKGROUND_IMAGE, 0, 6}};
+    for (const auto &c : cases) {
+        QEditorWidget *w = added_through_history(c.type, 0.5f, 0.3f);
+        if (c.options) w->data.options.count = c.options;
+        Frames(2);
+        uint count = 0;
+        const QProperty *r = rows(&count);
+        EXPECT_EQ(count, c.rows) << q_editor_type_name(c.type);
+        EXPECT_STREQ(r[0].name, "Name");
+        EXPECT_EQ(r[0].value.text.text, w->name);
+        EXPECT_STREQ(r[1].name, "Comment");
+        EXPECT_EQ(r[1].value.text.size, 1024u);
+        if (c.options) {
+            EXPECT_STREQ(r[count - 1].name, "Option");
+        }
+    }
+    // A background shape with normal (0.2, -0.1) shows 0.7 and 0.4.
+    QEditorWidget *shape = added_through_history(Q_ET_BACKGROUND_SHAPE, 0.5f, 0.3f);
+    shape->data.surface.normal[0] = 0.2f;
+    shape->data.surface.normal[1] = -0.1f;
+    Frames(2);
+    uint count = 0;
+    const QProperty *r = rows(&count);
+    ASSERT_EQ(count, 5u);
+    EXPECT_STREQ(r[2].name, "X normal");
+    EXPECT_FLOAT_EQ(r[2].value.slider, 0.7f);
+    EXPECT_FLOAT_EQ(r[3].value.slider, 0.4f);
+    EXPECT_FLOAT_EQ(r[4].value.slider, 0.5f);
+    EXPECT_FLOAT_EQ(shape->data.surface.normal[1], -0.1f);  // written back unchanged
+}
+
+TEST_F(Program, APanelSliderDragIsWrittenBackAsOneStep) {
+    QEditorWidget *shape = added_through_history(Q_ET_BACKGROUND_SHAPE, 0.5f, 0.3f);
+    Frames(2);
+    uint count = 0;
+    const QProperty *r = rows(&count);
+    float x = 0, y = 0;
+    ASSERT_TRUE(row_at(&r[4], &x, &y));  // "Transparancy"
+    const uint steps = q_editor_history_undo_count();
+    // A quarter turn to the right of the press point.
+    Drag(0, x, y, x + 0.12f, y);
+    Seconds(1.2);  // the edit ends after a pause
+    EXPECT_NEAR(shape->data.surface.transparancy, 0.25f, 0.03f);
+    EXPECT_EQ(q_editor_history_undo_count(), steps + 1);
+    Key("z", true);
+    EXPECT_FLOAT_EQ(shape->data.surface.transparancy, 0.5f);
+}
+
+TEST_F(Program, TheOptionCountTypedAbove32IsClamped) {
+    QEditorWidget *list = added_through_history(Q_ET_TEXT_BUTTON_LIST, 0.5f, 0.3f);
+    Frames(2);
+    uint count = 0;
+    const QProperty *r = rows(&count);
+    float x = 0, y = 0;
+    ASSERT_TRUE(row_at(&r[3], &x, &y));  // "Option Count"
+    Click(x, y);
+    Key("End");
+    Key("BackSpace");
+    Key("4");
+    Key("0");
+    Key("Return");
+    EXPECT_EQ(list->data.options.count, 32u);
+    Frames(2);
+    rows(&count);
+    EXPECT_EQ(count, 4u + 24u);  // at most 24 option rows
 }
 
 }  // namespace
