@@ -1,13 +1,35 @@
 #include "ambit.h"
 #include "scratch_directory.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+#define LIB AMBIT_LIBRARY_NAME_TEXT
+
 namespace {
+
+// Whether the library of this file name in the working directory is loaded now.
+bool library_loaded(const char *name) {
+#ifdef _WIN32
+    return GetModuleHandleA(name) != nullptr;
+#else
+    return dlopen(("./" + std::string(name)).c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr;
+#endif
+}
+
+// A library of the system's that the system's search path would find.
+#ifdef _WIN32
+const char *const kSystemLibrary = "kernel32.dll";
+#else
+const char *const kSystemLibrary = "libm.so.6";
+#endif
 
 AmbitFunctionList *g_noted_table = nullptr;
 int g_note_calls = 0;
@@ -31,11 +53,11 @@ AmbitFunctionList &shared_table() {
 
 TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
     ScratchDirectory scratch;
-    scratch.copy_in(AMBIT_TEST_PLUGIN, "with_main.so");
+    scratch.copy_in(AMBIT_TEST_PLUGIN, "with_main" LIB);
     AmbitFunctionList &table = shared_table();
     g_note_calls = 0;
     CaptureStdout();
-    AmbitLibrary *library = ambit_library_load("with_main.so", &table);
+    AmbitLibrary *library = ambit_library_load("with_main" LIB, &table);
     EXPECT_EQ(GetCapturedStdout(), "");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->handle, nullptr);
@@ -47,13 +69,13 @@ TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
 
 TEST(LibraryLoad, MissingEntryPointIsReportedAndTheLibraryUnloaded) {
     ScratchDirectory scratch;
-    scratch.copy_in(AMBIT_TEST_PLUGIN_NO_MAIN, "no_main.so");
+    scratch.copy_in(AMBIT_TEST_PLUGIN_NO_MAIN, "no_main" LIB);
     AmbitFunctionList &table = shared_table();
     CaptureStdout();
-    AmbitLibrary *library = ambit_library_load("no_main.so", &table);
-    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: ambit_lib_main not found in no_main.so.\n");
+    AmbitLibrary *library = ambit_library_load("no_main" LIB, &table);
+    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: ambit_lib_main not found in no_main" LIB ".\n");
     EXPECT_EQ(library, nullptr);
-    EXPECT_EQ(dlopen("./no_main.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(library_loaded("no_main" LIB));
 }
 
 TEST(LibraryLoad, NamesAreLookedUpInTheWorkingDirectoryOnly) {
@@ -61,13 +83,14 @@ TEST(LibraryLoad, NamesAreLookedUpInTheWorkingDirectoryOnly) {
     AmbitFunctionList &table = shared_table();
     // A library the system's search path would find.
     CaptureStdout();
-    EXPECT_EQ(ambit_library_load("libm.so.6", &table), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: library libm.so.6 not found.\n");
+    EXPECT_EQ(ambit_library_load(kSystemLibrary, &table), nullptr);
+    EXPECT_EQ(GetCapturedStdout(),
+              "Ambit ERROR: library " + std::string(kSystemLibrary) + " not found.\n");
 }
 
 TEST(LibraryLoad, LongNameCutBySearchFailsAsNotFound) {
     ScratchDirectory scratch;
-    std::string long_name = std::string(67, 'p') + ".so";  // 70 characters
+    std::string long_name = std::string(67, 'p') + LIB;  // over 63 characters
     scratch.copy_in(AMBIT_TEST_PLUGIN, long_name);
     AmbitFunctionList &table = shared_table();
     char buffer[64];
