@@ -44,9 +44,11 @@ function(project_add_test name)
   endif()
   if(CMAKE_CROSSCOMPILING)
     # One CTest entry per program: listing the cases would start the
-    # emulator (Wine) at every build.
+    # emulator (Wine) at every build. They run in the run's private Wine
+    # prefix (tests/wine makes it first).
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED wine
+                         ENVIRONMENT "${PROJECT_WINE_ENVIRONMENT}")
   else()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

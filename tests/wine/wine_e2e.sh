@@ -114,11 +114,18 @@ client_geometry() {
 
 case $CASE in
 prefix)
+    # A run that was stopped may have left its server behind.
+    [ -d "$PREFIX" ] && wineserver -k 2>/dev/null
     rm -rf "$PREFIX"
-    wineboot -i >/dev/null 2>&1 || { echo "wineboot failed"; exit 1; }
+    mkdir -p "$PREFIX" "$RUNS"
+    # One server for the whole run, with the services it starts, all with their
+    # output away from ctest: what a test started would hold that test's output
+    # open, and ctest would wait for it as for the test. Each program then
+    # starts in a fraction of a second.
+    wineserver -p >/dev/null 2>&1
+    wineboot -i >"$RUNS/wineboot.txt" 2>&1 || { cat "$RUNS/wineboot.txt"; exit 1; }
     # Unmanaged windows: no window manager needed, no stall at exit.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w
     exit 0
     ;;
 remove)
@@ -128,14 +135,16 @@ remove)
     ;;
 esac
 
-# One server for the whole run: each start then takes a fraction of a second.
-# Its output goes nowhere, or ctest would wait for the server as for the test.
-wineserver -p >/dev/null 2>&1
 
 case $CASE in
 platform_test)
     # Start-up reads the clipboard another client owns, then sets its own text.
-    run_dir "$PLATFORM_TEST" "$BUILD/plugins/test_toggles/test_toggles.dll"
+    run_dir "$PLATFORM_TEST" "$BUILD/plugins/test_toggles/test_toggles.dll" "$HATCH_EVENTS"
+    # Wine's desktop process mirrors the X clipboard once it runs; a program
+    # shown and closed first starts it, so it sees the other client take over.
+    start hatch_events.exe "Hatch Events" || exit 1
+    xdotool key --clearmodifiers alt+F4
+    wait_exit 10
     printf 'text from another client' | xclip -quiet -selection clipboard -i &
     OWNER=$!
     wait_for 5 sh -c 'xclip -o -selection clipboard >/dev/null 2>&1'
