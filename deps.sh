@@ -6,7 +6,8 @@
 PACKAGES="build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libglu1-mesa-dev \
 libxi-dev libxtst-dev libxrandr-dev libgl1-mesa-dri xvfb xauth x11-utils \
 libgtest-dev libgmock-dev libbenchmark-dev xclip zenity xdotool imagemagick \
-libfreetype-dev fonts-dejavu-core libstb-dev clang libclang-rt-14-dev"
+libfreetype-dev fonts-dejavu-core libstb-dev clang libclang-rt-14-dev libxdamage-dev \
+libasound2-dev"
 if [ "$1" = "--win32" ]; then
     PACKAGES="$PACKAGES g++-mingw-w64-x86-64 googletest wine wine64"
 fi

@@ -68,7 +68,10 @@ typedef struct {
  * file name is taken from the working directory, never from the system's
  * library search path. Prints "Ambit ERROR: library %s not found.\n" or
  * "Ambit ERROR: ambit_lib_main not found in %s.\n" (the library is unloaded
- * again) and returns NULL on failure. */
+ * again) and returns NULL on failure. A file that is not a shared library of
+ * this machine, or is cut short (program headers or segments beyond its
+ * end), is not handed to the loader and counts as not found; the reason, or
+ * the loader's own, goes to standard error. */
 AmbitLibrary *ambit_library_load(const char *path, AmbitFunctionList *table);
 
 /* Listing of the working directory, "." and ".." included, in file-system

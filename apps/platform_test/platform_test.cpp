@@ -55,8 +55,9 @@ void rectangle(float x1, float y1, float x2, float y2, float r, float g, float b
     line(x1, y2, 0, x1, y1, 0, r, g, b);
 }
 
-// Wireframe cube of the given edge centred on the current origin.
-void wire_cube(float edge, float r, float g, float b) {
+// Wireframe cube of the given edge centred on (cx, cy, cz).
+void wire_cube(float cx, float cy, float cz, float edge, float r, float g, float b) {
+    const float centre[3] = {cx, cy, cz};
     float h = edge * 0.5f;
     for (int axis = 0; axis < 3; axis++) {
         for (int i = 0; i < 4; i++) {
@@ -66,6 +67,10 @@ void wire_cube(float edge, float r, float g, float b) {
             to[axis] = h;
             from[(axis + 1) % 3] = to[(axis + 1) % 3] = u;
             from[(axis + 2) % 3] = to[(axis + 2) % 3] = v;
+            for (int k = 0; k < 3; k++) {
+                from[k] += centre[k];
+                to[k] += centre[k];
+            }
             line(from[0], from[1], from[2], to[0], to[1], to[2], r, g, b);
         }
     }
@@ -190,17 +195,14 @@ void event_pass(HInputState *input) {
 // ---- Draw pass ----------------------------------------------------------------------
 
 void draw_cube_grid() {
-    // Lines are drawn with the matrix current at the flush, so each cube is
-    // flushed under its own translation before the pop.
+    // Queued lines are drawn with the matrix current at the flush, so each
+    // cube's lines are queued already moved to its place: the whole grid goes
+    // out in the line pool's own flushes instead of one draw per cube.
     for (int x = 0; x <= 10; x++)
         for (int y = 0; y <= 10; y++)
-            for (int z = 0; z <= 5; z++) {
-                o_matrix_push(nullptr);
-                o_matrix_translate(nullptr, float(x - 5), float(y - 5), float(z - 5));
-                wire_cube(0.2f, x / 11.0f, y / 11.0f, z / 11.0f);
-                o_primitive_line_flush();
-                o_matrix_pop(nullptr);
-            }
+            for (int z = 0; z <= 5; z++)
+                wire_cube(float(x - 5), float(y - 5), float(z - 5), 0.2f, x / 11.0f, y / 11.0f,
+                          z / 11.0f);
 }
 
 void draw_capture() {

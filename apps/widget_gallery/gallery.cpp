@@ -125,6 +125,7 @@ int main() {
     hatch_init(2, 1, nullptr, 1000, 700, 4, FALSE, "Widget Gallery");
     gl_context_update();
     hatch_gl_context_update_func_set(gl_context_update);
+    quiver_object_init();
     quiver_font_tables_init();
     quiver_text_init();
     quiver_element_init();

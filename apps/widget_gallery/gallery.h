@@ -40,3 +40,6 @@ void gallery_report(const char *format, ...) __attribute__((format(printf, 1, 2)
 void gallery_page_start(GalleryContext *context);
 void gallery_page_text_edit(GalleryContext *context);
 void gallery_page_panels(GalleryContext *context);
+// All 82 icons with their numbers, lit by the pointer; a click selects one.
+void gallery_page_icons(GalleryContext *context);
+void gallery_page_manipulators(GalleryContext *context);

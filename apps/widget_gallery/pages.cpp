@@ -5,5 +5,7 @@ const GalleryPage gallery_pages[] = {
     {"Start", gallery_page_start},
     {"Text edit", gallery_page_text_edit},
     {"Panels", gallery_page_panels},
+    {"Icons", gallery_page_icons},
+    {"Manipulators", gallery_page_manipulators},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

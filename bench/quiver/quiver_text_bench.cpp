@@ -32,11 +32,11 @@ void BM_TextHit(benchmark::State &state) {
 }
 BENCHMARK(BM_TextHit);
 
-uint g_draws;
-void count_draw(uint8_t, uint, const void *) { g_draws++; }
+uint g_glyphs;
+void count_glyph(uint8_t, uint, const void *) { g_glyphs++; }
 
 // Wall time with glFinish per line, so llvmpipe's own threads are counted.
-// Items are glyphs drawn (blanks have no draw call).
+// Items are glyphs drawn (blanks have none); "draws" the draw calls per line.
 void BM_TextDraw(benchmark::State &state) {
     OMatrix matrix;
     o_matrix_identity(&matrix);
@@ -46,8 +46,9 @@ void BM_TextDraw(benchmark::State &state) {
     o_matrix_set(&matrix);
     glViewport(0, 0, 800, 600);
     glEnable(GL_BLEND);
-    g_draws = 0;
-    q_text_draw_observer_set(count_draw);
+    g_glyphs = 0;
+    q_text_draw_observer_set(count_glyph);
+    uint64_t draws = q_text_draw_calls();
     for (auto _ : state) {
         quiver_text_line_draw(0, 0, QUIVER_T_SIZE * float(state.range(0)), QUIVER_T_SPACE, kLine, 1,
                               1, 1, 1, -1);
@@ -55,7 +56,9 @@ void BM_TextDraw(benchmark::State &state) {
     }
     q_text_draw_observer_set(nullptr);
     o_matrix_set(previous);
-    state.SetItemsProcessed(int64_t(g_draws));
+    state.SetItemsProcessed(int64_t(g_glyphs));
+    state.counters["draws"] =
+        benchmark::Counter(double(q_text_draw_calls() - draws), benchmark::Counter::kAvgIterations);
 }
 // Arg: size in multiples of the default text size (1: widget text, 4: headline).
 BENCHMARK(BM_TextDraw)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -103,7 +103,8 @@ typedef struct {
 } HInputState;
 
 /* Starts the platform: redirects stdout/stderr to "my_stdout.txt" and
- * "my_stderr.txt" in the working directory, builds the button table, opens
+ * "my_stderr.txt" in the working directory (stdout line-buffered, stderr
+ * unbuffered, so they survive a crash), builds the button table, opens
  * the window (width or height 0: the screen's size) and loads the plug-ins.
  * argc and argv are accepted and not used. Ends the process with exit code 0
  * when no window or GL context can be made. */

@@ -21,6 +21,10 @@ void h_streams_redirect() {
         h_report(stderr, "HATCH Error: Cannot write my_stdout.txt in the working directory.\n");
     if (freopen("my_stderr.txt", "w", stderr) == nullptr)
         h_report(stdout, "HATCH Error: Cannot write my_stderr.txt in the working directory.\n");
+    // Every line reaches the file at once, so the files still say what
+    // happened when the process dies (in a plug-in, say) before exiting.
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
 [[noreturn]] void h_context_failure_exit() { h_fatal("%s", h_context_failure); }

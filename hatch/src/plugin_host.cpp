@@ -47,7 +47,8 @@ void h_plugin_lists_clear() {
 void h_plugins_load() {
     char name[64];
     for (uint n = 0; ambit_file_find_nth(n, name); n++) {
-        h_report(stdout, "Loading: %s ", name);
+        h_report(stdout, "Loading: %s ",
+                 name);  // flushed: a crash inside the load must not lose it
         AmbitLibrary *library = ambit_library_load(name, h_plugin_table());
         if (library != nullptr) {
             h_loaded_libraries->push_back(library);

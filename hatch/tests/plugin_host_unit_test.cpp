@@ -5,6 +5,7 @@
 #define LIB AMBIT_LIBRARY_NAME_TEXT
 
 #include <cinttypes>
+#include <csignal>
 
 namespace {
 
@@ -145,6 +146,29 @@ TEST_F(PluginTest, ALibraryWithoutEntryPointFailsAndLoadingGoesOn) {
         << out;
     EXPECT_NE(out.find(" 63\na" LIB " succeded.\n"), std::string::npos) << out;
     EXPECT_EQ(Frames(1), "MAIN main_a 0\n");
+}
+
+TEST_F(PluginTest, ACutPluginIsSkippedAndLoadingGoesOn) {
+    // The first 4 KiB of a real plug-in, as a half-finished copy leaves it.
+    std::filesystem::copy_file(PROBE_MAIN_B, dir_ / "cut.so");
+    std::filesystem::resize_file(dir_ / "cut.so", 4096);
+    Install(PROBE_MAIN_A, "a.so");
+    std::string out = StartAndRead();
+    EXPECT_NE(out.find("Loading: cut.so Ambit ERROR: library cut.so not found.\ncut.so failed.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(" 63\na.so succeded.\n"), std::string::npos) << out;
+    EXPECT_NE(ReadFile("my_stderr.txt").find("./cut.so: a segment lies beyond the end of the file"),
+              std::string::npos);
+    EXPECT_EQ(Frames(1), "MAIN main_a 0\n");
+}
+
+TEST_F(PluginTest, WhatWasWrittenBeforeAPluginCrashedIsInTheFiles) {
+    Install(PROBE_CRASH, "crash.so");
+    EXPECT_EXIT(Start(800, 600, 0, FALSE), testing::KilledBySignal(SIGKILL), "");
+    std::string out = ReadFile("my_stdout.txt");
+    EXPECT_NE(out.find("FOUND\nLoading: crash.so TABLE crash "), std::string::npos) << out;
+    EXPECT_EQ(ReadFile("my_stderr.txt"), "CRASH crash");
 }
 
 TEST_F(PluginTest, AnEventPumpForEveryMessageThatConsumesHidesThemAll) {

@@ -4,8 +4,8 @@
 //
 // Owning: the helper window owns the selection (it survives the window rebuild
 // of a mode change) and requests are answered while messages are drained.
-// Reading: XConvertSelection with a bounded wait, so a dead owner costs a
-// fraction of a second and not a hang.
+// Reading: XConvertSelection with one bounded wait for the whole read, so a
+// dead or trickling owner costs a fraction of a second and not a hang.
 #include "x11_internal.h"
 
 #include <X11/Xatom.h>
@@ -102,13 +102,13 @@ bool take_property(std::string *data, Atom *type) {
 }
 
 // Incremental transfer: the owner writes one piece per property deletion and
-// ends with an empty one.
-bool read_incremental(std::string *data, Atom *type) {
+// ends with an empty one. The read's one deadline bounds all pieces together,
+// so an owner that trickles cannot hold the caller.
+bool read_incremental(std::string *data, Atom *type, Clock::time_point deadline) {
     HX11 &x = h_x11();
     data->clear();
     for (;;) {
         XEvent event;
-        Clock::time_point deadline = Clock::now() + kAnswerWait;
         bool got = false;
         while (!got) {
             if (!wait_event(PropertyNotify, &event, deadline)) return false;
@@ -137,7 +137,7 @@ Answer convert(Atom target, std::string *data, Atom *type, Clock::time_point dea
         if (!wait_event(SelectionNotify, &event, deadline)) return Answer::silent;
     } while (event.xselection.selection != x.clipboard);
     if (event.xselection.property == None || !take_property(data, type)) return Answer::refused;
-    if (*type == atom("INCR") && !read_incremental(data, type)) return Answer::silent;
+    if (*type == atom("INCR") && !read_incremental(data, type, deadline)) return Answer::silent;
     // Some owners answer every target with what they hold, images included.
     return *type == x.utf8_string || *type == XA_STRING ? Answer::text : Answer::refused;
 }

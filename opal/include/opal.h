@@ -212,6 +212,47 @@ extern void o_matrix_translate(OMatrix *matrix, float x, float y, float z);
 extern void o_matrix_rotate(OMatrix *matrix, float degrees, float x, float y, float z);
 extern void o_matrix_scale(OMatrix *matrix, float x, float y, float z);
 
+/* ---- Pointer math ------------------------------------------------------------------ */
+
+/* Turning pointer positions (pointer space: x -1..1 across the view, y on the
+ * same scale, positive upwards) into object-space points and rays through the
+ * top model-view matrix and the unproject values. The inverse used assumes
+ * the top's three axes are orthogonal (rotations with per-axis scale). */
+
+/* Length with the fast inverse square root (0x5F3759DF, two refinements):
+ * q x r for the squared length q; 0 for q <= 0. */
+extern float o_fast_inverse_sqrt(float q);
+extern float o_fast_length(const float *v); /* float[3] */
+/* v (float[3]) scaled to unit length by that rule; a zero vector stays zero. */
+extern void o_fast_normalize(float *v);
+
+/* The cached projection x top, computed first when mvp_valid is clear. */
+extern const float *o_matrix_mvp(OMatrix *matrix);
+/* Normalises the first three columns of the top to unit length (fast rule),
+ * so the frame keeps position and orientation and loses its scale. */
+extern void o_matrix_normalize_axes(OMatrix *matrix);
+
+/* The view-space z of object point pos (float[3]); when it is below 0 (in
+ * front of the eye) screen (float[2], may be null) gets its pointer-space
+ * position, otherwise screen is left as it is. */
+extern float o_matrix_screen_position(OMatrix *matrix, const float *pos, float *screen);
+/* The object-space point on the pointer ray through (x, y) at view depth
+ * depth (negative in front of the eye): depth 0 is the eye itself. */
+extern void o_matrix_unproject(OMatrix *matrix, float *out, float x, float y, float depth);
+/* The pointer ray through (x, y): eye = the eye in object space, direction
+ * (not normalised) from it through the point at depth -1. */
+extern void o_matrix_pointer_ray(OMatrix *matrix, float x, float y, float *eye, float *direction);
+/* Projects the pointer at (x, y) onto the coordinate axis (0, 1, 2) through
+ * pos: out (float[3]) = pos with component axis moved to where the ray meets
+ * the plane through the axis that faces the eye. FALSE, out untouched, when
+ * the ray leads away from the object-space origin or meets no such plane. */
+extern boolean o_matrix_project_axis(OMatrix *matrix, float *out, const float *pos, uint axis,
+                                     float x, float y);
+/* The same onto the line through pos along vector (float[3]). Writes a trace
+ * of its steps to standard output. */
+extern boolean o_matrix_project_vector(OMatrix *matrix, float *out, const float *pos,
+                                       const float *vector, float x, float y);
+
 /* ---- Vertex array pools and sections --------------------------------------------- */
 
 /* Attribute component types. */

@@ -249,12 +249,7 @@ void o_shader_matrices_update(void) {
     upload(record, MODEL_VIEW, top);
     upload(record, PROJECTION, matrix->projection);
     if (current_shader->model_view_projection_matrix != -1) {
-        if (!matrix->mvp_valid) {
-            ambit_matrix_multiply(matrix->mvp, matrix->projection, top);
-            matrix->mvp_valid = TRUE;
-            counters.mvp_products++;
-        }
-        upload(record, MODEL_VIEW_PROJECTION, matrix->mvp);
+        upload(record, MODEL_VIEW_PROJECTION, o_matrix_mvp(matrix));
     }
 }
 

@@ -3,8 +3,9 @@
  * A stream buffers what is packed and hands it to its file or socket only when
  * the buffer is nearly full, at parcel_stream_flush or at parcel_free. In typed
  * mode every value carries a header (type tag, big-endian vector length, name)
- * so that the reader can check it reads what was written; a mismatch prints a
- * diagnostic and puts the stream in an error state (parcel_stream_failed):
+ * so that the reader can check it reads what was written; a mismatch, or data
+ * that ends inside a typed field, prints a diagnostic and puts the stream in
+ * an error state (parcel_stream_failed):
  * every later unpack returns 0 / FALSE without reading, and parcel_free still
  * closes everything. The library never ends the process.
  *
@@ -111,8 +112,8 @@ void parcel_network_stream_send_force(ParcelStream *stream);
  * arrived. */
 boolean parcel_stream_refill(ParcelStream *stream);
 
-/* TRUE once a fatal diagnostic stopped the stream (mismatch, missing data,
- * an overfilled datagram, a failed file write). */
+/* TRUE once a fatal diagnostic stopped the stream (mismatch, data missing in
+ * typed mode, an overfilled datagram, a failed file write). */
 boolean parcel_stream_failed(const ParcelStream *stream);
 
 /* Flushes (unless the stream failed), ends the debug copy, closes the file or
@@ -145,8 +146,9 @@ boolean parcel_network_datagram_peer_set(ParcelStream *stream, const char *host,
 
 /* The local port of a network stream, 0 for files. */
 uint16_t parcel_network_local_port(const ParcelStream *stream);
-/* How long a read on a network stream waits for bytes it needs that have not
- * arrived yet (default 0: it does not wait and reports the data missing). */
+/* How long one unpack call on a network stream may wait, in all, for bytes it
+ * needs that have not arrived yet (default 0: it does not wait and reports
+ * the data missing). */
 void parcel_network_timeout_set(ParcelStream *stream, uint milliseconds);
 
 /* ---- Packing ---------------------------------------------------------------- */
@@ -201,7 +203,11 @@ void parcel_pack_string_vector(ParcelStream *stream, const char *name, const cha
 
 /* ---- Unpacking ---------------------------------------------------------------- */
 
-/* The value read; 0 when the stream failed. */
+/* The value read; 0 when the stream failed. In typed mode data that ends
+ * before the value is complete is a diagnostic and fails the stream. In
+ * untyped mode the scalar readers do not detect the end of the data, as the
+ * format intends: past it they return what the buffer holds (the bytes that
+ * are there, zero for the rest) and the stream does not fail. */
 uint8_t parcel_unpack_uint8(ParcelStream *stream, const char *name, uint line, const char *file);
 int8_t parcel_unpack_int8(ParcelStream *stream, const char *name, uint line, const char *file);
 uint16_t parcel_unpack_uint16(ParcelStream *stream, const char *name, uint line, const char *file);
@@ -214,7 +220,8 @@ float parcel_unpack_real32(ParcelStream *stream, const char *name, uint line, co
 double parcel_unpack_real64(ParcelStream *stream, const char *name, uint line, const char *file);
 
 /* TRUE when a whole string was read; destination then holds at most size - 1
- * characters and a terminating zero (an empty string on FALSE). */
+ * characters and a terminating zero (an empty string on FALSE). A string cut
+ * by the end of the data gives FALSE; in typed mode it also fails the stream. */
 boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size, const char *name,
                              uint line, const char *file);
 

@@ -1,10 +1,32 @@
 // Reading fields: the refill rule, the typed header check with its
 // diagnostics, big-endian values and the string reader's refill loop.
+#include <chrono>
 #include <cstring>
 
 #include "p_internal.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The stream's network timeout bounds one unpack call as a whole, however
+// many refills it takes: a peer that trickles bytes cannot hold the reader.
+class Deadline {
+public:
+    explicit Deadline(const ParcelStream *s)
+        : timeout_(s ? s->receive_timeout : 0),
+          end_(Clock::now() + std::chrono::milliseconds(timeout_)) {}
+    // Milliseconds a refill may still wait (0: take only what is there).
+    uint left() const {
+        if (timeout_ == 0) return 0;
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(end_ - Clock::now()).count();
+        return ms > 0 ? static_cast<uint>(ms) : 0;
+    }
+
+private:
+    uint timeout_;
+    Clock::time_point end_;
+};
 
 const char *text_or_empty(const char *text) { return text ? text : ""; }
 
@@ -16,13 +38,13 @@ void refill_rule(ParcelStream *s, uint size) {
 }
 
 // TRUE when count bytes from read_pos are in the buffer, refilling as long as
-// bytes arrive (a socket waits up to the stream's timeout for each refill).
-bool have(ParcelStream *s, uint count) {
+// bytes arrive before the call's deadline.
+bool have(ParcelStream *s, uint count, const Deadline &deadline) {
     while (s->read_fill - s->read_pos < count) {
         // A file that came to its end brings nothing more; not refilling keeps
         // the positions that the diagnostics print.
         if (s->kind == PARCEL_KIND_FILE_READ && feof(s->file)) return false;
-        if (!p_refill(s, s->receive_timeout)) return false;
+        if (!p_refill(s, deadline.left())) return false;
     }
     return true;
 }
@@ -34,19 +56,39 @@ void report_missing(ParcelStream *s, uint count, uint line, const char *file) {
     p_fail(s);
 }
 
+// A string whose end never came: in typed mode the field is cut, which stops
+// the stream like any other missing typed data; untyped, the caller decides.
+void missing_string(ParcelStream *s, uint line, const char *file) {
+    if (s->typed) report_missing(s, s->read_fill - s->read_pos + 1, line, file);
+}
+
+// One line per byte of the receive buffer. A hostile file can make that
+// buffer megabytes long, so beyond kDumpMax bytes only the kDumpMax around
+// the marked byte are listed, and one line tells what was left out.
+constexpr uint kDumpMax = 64 * 1024;
+
 void dump_buffer(const ParcelStream *s) {
-    for (uint i = 0; i < s->read_fill; i++) {
+    uint from = 0, to = s->read_fill;
+    if (s->read_fill > kDumpMax) {
+        from = s->read_pos > kDumpMax / 2 ? s->read_pos - kDumpMax / 2 : 0;
+        if (from > s->read_fill - kDumpMax) from = s->read_fill - kDumpMax;
+        to = from + kDumpMax;
+    }
+    for (uint i = from; i < to; i++) {
         char c[2] = {static_cast<char>(s->read_buffer[i]), 0};
         p_report(i == s->read_pos ? "Buffer [%u] = %s (%u)-\n" : "Buffer [%u] = %s (%u)\n", i, c,
                  static_cast<uint>(s->read_buffer[i]));
     }
+    if (to - from < s->read_fill)
+        printf("Buffer: %u of %u bytes left out (%u before [%u], %u after [%u])\n",
+               s->read_fill - (to - from), s->read_fill, from, from, s->read_fill - to, to - 1);
 }
 
 // Reads and checks the header of a typed field. A scalar or string must have
 // length 1 (exact), a vector at most max_length. Fails the stream otherwise.
 bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint max_length,
-                 uint *length, uint line, const char *file) {
-    if (!have(s, 5)) {
+                 uint *length, uint line, const char *file, const Deadline &deadline) {
+    if (!have(s, 5, deadline)) {
         report_missing(s, 5, line, file);
         return false;
     }
@@ -66,7 +108,7 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
         }
         n = window;
         if (n == PARCEL_NAME_MAX + 1) break;
-        if (!have(s, 5 + n + 1)) {
+        if (!have(s, 5 + n + 1, deadline)) {
             report_missing(s, 5 + n + 1, line, file);
             return false;
         }
@@ -110,9 +152,10 @@ bool read_header(ParcelStream *s, uint type, const char *name, bool exact, uint 
 
 // One big-endian value. Untyped streams do not detect the end of the data:
 // bytes that are not there read as zero.
-uint64_t read_value(ParcelStream *s, uint size, uint line, const char *file) {
+uint64_t read_value(ParcelStream *s, uint size, uint line, const char *file,
+                    const Deadline &deadline) {
     uint count = size;
-    if (!have(s, size)) {
+    if (!have(s, size, deadline)) {
         if (s->typed || s->failed) {
             report_missing(s, size, line, file);
             return 0;
@@ -128,16 +171,17 @@ uint64_t read_value(ParcelStream *s, uint size, uint line, const char *file) {
 
 uint64_t unpack_scalar(ParcelStream *s, uint type, const char *name, uint line, const char *file) {
     if (!readable(s)) return 0;
+    Deadline deadline(s);
     uint size = p_type_size(type);
     refill_rule(s, size);
     uint length;
-    if (s->typed && !read_header(s, type, name, true, 1, &length, line, file)) return 0;
-    return read_value(s, size, line, file);
+    if (s->typed && !read_header(s, type, name, true, 1, &length, line, file, deadline)) return 0;
+    return read_value(s, size, line, file, deadline);
 }
 
 // The string reader's own refill loop: the mark keeps the string's start in
 // the buffer while it is refilled and grown.
-bool read_string_body(ParcelStream *s, char *destination, uint size) {
+bool read_string_body(ParcelStream *s, char *destination, uint size, const Deadline &deadline) {
     if (size > 0) destination[0] = 0;
     bool own_mark = s->mark < 0;
     if (own_mark) s->mark = static_cast<int32_t>(s->read_pos);
@@ -149,7 +193,7 @@ bool read_string_body(ParcelStream *s, char *destination, uint size) {
             memchr(from + searched, 0, s->read_fill - s->read_pos - searched));
         if (end) break;
         searched = s->read_fill - s->read_pos;
-        if (!p_refill(s, s->receive_timeout)) {
+        if (!p_refill(s, deadline.left())) {
             if (own_mark) s->mark = -1;
             return false;
         }
@@ -189,12 +233,14 @@ void store_native(void *values, uint index, uint64_t bits, uint size) {
 uint unpack_vector(ParcelStream *s, uint type, const char *name, void *values, uint capacity,
                    uint line, const char *file) {
     if (!readable(s) || (!values && capacity > 0)) return 0;
+    Deadline deadline(s);
     uint size = p_type_size(type);
     refill_rule(s, size);
     uint length = capacity;
-    if (s->typed && !read_header(s, type, name, false, capacity, &length, line, file)) return 0;
+    if (s->typed && !read_header(s, type, name, false, capacity, &length, line, file, deadline))
+        return 0;
     for (uint i = 0; i < length; i++) {
-        uint64_t bits = read_value(s, size, line, file);
+        uint64_t bits = read_value(s, size, line, file, deadline);
         if (s->failed) return 0;
         store_native(values, i, bits, size);
     }
@@ -241,11 +287,15 @@ boolean parcel_unpack_string(ParcelStream *stream, char *destination, uint size,
     if (!destination) size = 0;
     if (size > 0) destination[0] = 0;
     if (!readable(stream)) return FALSE;
+    Deadline deadline(stream);
     refill_rule(stream, 1);
     uint length;
-    if (stream->typed && !read_header(stream, P_TYPE_STRING, name, true, 1, &length, line, file))
+    if (stream->typed &&
+        !read_header(stream, P_TYPE_STRING, name, true, 1, &length, line, file, deadline))
         return FALSE;
-    return read_string_body(stream, destination, size) ? TRUE : FALSE;
+    if (read_string_body(stream, destination, size, deadline)) return TRUE;
+    missing_string(stream, line, file);
+    return FALSE;
 }
 
 #define PARCEL_UNPACK_VECTOR(suffix, ctype, tag)                                                \
@@ -269,15 +319,18 @@ uint parcel_unpack_string_vector(ParcelStream *stream, char *destinations, uint 
                                  const char *name, uint line, const char *file) {
     if (!destinations) size = 0;
     if (!readable(stream)) return 0;
+    Deadline deadline(stream);
     refill_rule(stream, 1);
     uint length = capacity;
-    if (stream->typed &&
-        !read_header(stream, P_TYPE_STRING_VECTOR, name, false, capacity, &length, line, file))
+    if (stream->typed && !read_header(stream, P_TYPE_STRING_VECTOR, name, false, capacity, &length,
+                                      line, file, deadline))
         return 0;
     for (uint i = 0; i < length; i++) {
         if (!read_string_body(stream, size ? destinations + static_cast<size_t>(i) * size : nullptr,
-                              size))
-            return i;
+                              size, deadline)) {
+            missing_string(stream, line, file);
+            return stream->failed ? 0 : i;
+        }
     }
     return length;
 }

@@ -164,6 +164,64 @@ TEST_F(Diagnostics, EveryTruncationStopsWithoutReadingPastTheData) {
     }
 }
 
+TEST_F(Diagnostics, TypedStringCutByTheEndOfTheDataFailsTheStream) {
+    Bytes whole = field(4, 1, "widget count", {0, 0, 0, 1});
+    size_t text_start = whole.size() + 10;  // after the string's header "name"
+    Bytes string = field(10, 1, "name", bytes_of("button"));
+    string.push_back(0);
+    whole.insert(whole.end(), string.begin(), string.end());
+    for (size_t cut = text_start; cut < whole.size(); cut++) {
+        ParcelStream *s = reader(Bytes(whole.begin(), whole.begin() + long(cut)));
+        char name[16];
+        EXPECT_EQ(parcel_unpack_uint32(s, "widget count", 1, "f"), 1u);
+        std::string out = printed(
+            [&] { EXPECT_FALSE(parcel_unpack_string(s, name, sizeof name, "name", 2, "f")); });
+        EXPECT_EQ(
+            out.rfind("PARCEL Error: Trying to read data that isnt there in file f on line 2", 0),
+            0u)
+            << "cut at " << cut << ": " << out;
+        EXPECT_EQ(s->mark, -1);
+        expect_stopped(s);
+    }
+}
+
+TEST_F(Diagnostics, MismatchInALargeBufferDumpsOnlyTheBytesAroundTheMark) {
+    // A long string grows the receive buffer; the next refill fills it up.
+    std::string p = path("large.bin");
+    ParcelStream *w = parcel_file_write_open(p.c_str());
+    parcel_typed_set(w, TRUE);
+    parcel_pack_string(w, "long", std::string(100000, 'q').c_str(), 1, "f");
+    parcel_pack_uint32(w, "widget count", 3, 1, "f");
+    std::vector<uint8_t> tail(300000, 't');
+    parcel_pack_uint8_vector(w, "tail", tail.data(), uint(tail.size()), 1, "f");
+    parcel_free(w);
+    ParcelStream *s = parcel_file_read_open(p.c_str());
+    parcel_typed_set(s, TRUE);
+    std::vector<char> text(100001);
+    ASSERT_TRUE(parcel_unpack_string(s, text.data(), uint(text.size()), "long", 1, "f"));
+    parcel_stream_refill(s);
+    ASSERT_GT(s->read_fill, 65536u);
+    uint fill = s->read_fill;
+    uint marked = s->read_pos + 5;
+    std::string out =
+        printed([&] { EXPECT_EQ(parcel_unpack_uint32(s, "widget cound", 7, "f"), 0u); });
+    uint first = marked > 32768 ? marked - 32768 : 0;
+    size_t lines = 0;
+    for (size_t at = out.find("Buffer ["); at != std::string::npos;
+         at = out.find("Buffer [", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 65536u);
+    EXPECT_NE(out.find("Buffer [" + std::to_string(first) + "] = "), std::string::npos);
+    EXPECT_EQ(out.find("Buffer [" + std::to_string(first + 65536) + "] = "), std::string::npos);
+    EXPECT_NE(out.find("Buffer [" + std::to_string(marked) + "] = w (119)-\n"), std::string::npos);
+    std::string left_out = "Buffer: " + std::to_string(fill - 65536) + " of " +
+                           std::to_string(fill) + " bytes left out (" + std::to_string(first) +
+                           " before [" + std::to_string(first) + "], ";
+    EXPECT_NE(out.find(left_out), std::string::npos) << out.substr(out.size() - 200);
+    EXPECT_EQ(out.substr(out.size() - 1), "\n");
+    expect_stopped(s);
+}
+
 TEST_F(Diagnostics, UntypedScalarsPastTheEndReadZeroAndStayInBounds) {
     ParcelStream *s = reader({0, 0, 1, 2, 0xAA});
     parcel_typed_set(s, FALSE);

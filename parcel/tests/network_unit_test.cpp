@@ -5,6 +5,7 @@
 #include <signal.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -139,13 +140,60 @@ TEST(NetworkFailure, PeerThatClosesMidStringEndsTheString) {
     parcel_typed_set(s, TRUE);
     parcel_network_timeout_set(s, 5000);
     char text[16];
-    EXPECT_FALSE(parcel_unpack_string(s, text, sizeof text, "name", 1, "net"));
+    // A typed string cut by the end of the data stops the stream at once.
+    std::string out = printed(
+        [&] { EXPECT_FALSE(parcel_unpack_string(s, text, sizeof text, "name", 1, "net")); });
     EXPECT_STREQ(text, "");
     EXPECT_EQ(s->mark, -1);
-    std::string out = printed([&] { parcel_unpack_uint8(s, "type", 2, "net"); });
     EXPECT_NE(out.find("PARCEL"), std::string::npos);
     EXPECT_TRUE(parcel_stream_failed(s));
-    parcel_free(s);
+    EXPECT_EQ(printed([&] { parcel_unpack_uint8(s, "type", 2, "net"); }), "");
+    EXPECT_FALSE(parcel_free(s));
+}
+
+TEST(NetworkFailure, ASlowPeerCannotHoldAReadBeyondTheTimeout) {
+    struct Case {
+        const char *what;
+        Bytes header;  // then one byte every 150 ms, never the end
+    };
+    const Case cases[] = {
+        {"string", {10, 0, 0, 0, 1, 'n', 'a', 'm', 'e', 0}},
+        {"uint8 vector", {11, 0, 0, 0, 100, 'v', 0}},
+    };
+    for (const Case &c : cases) {
+        int raw = -1;
+        ParcelStream *s = accept_from_raw("127.0.0.1", &raw);
+        ASSERT_NE(s, nullptr);
+        send_raw(raw, c.header);
+        std::atomic<bool> stop{false};
+        std::thread trickle([&] {
+            for (int i = 0; i < 60 && !stop; i++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                send_raw(raw, {'x'});
+            }
+        });
+        parcel_typed_set(s, TRUE);
+        parcel_network_timeout_set(s, 500);
+        auto start = std::chrono::steady_clock::now();
+        std::string out = printed([&] {
+            char text[256];
+            uint8_t values[100];
+            if (c.header[0] == 10)
+                EXPECT_FALSE(parcel_unpack_string(s, text, sizeof text, "name", 1, "net"));
+            else
+                EXPECT_EQ(parcel_unpack_uint8_vector(s, "v", values, 100, 1, "net"), 0u);
+        });
+        auto took = std::chrono::steady_clock::now() - start;
+        stop = true;
+        trickle.join();
+        close(raw);
+        EXPECT_GE(took, std::chrono::milliseconds(450)) << c.what;
+        EXPECT_LT(took, std::chrono::milliseconds(1500)) << c.what;
+        EXPECT_NE(out.find("PARCEL Error: Trying to read data that isnt there"), std::string::npos)
+            << c.what << ": " << out;
+        EXPECT_TRUE(parcel_stream_failed(s)) << c.what;
+        parcel_free(s);
+    }
 }
 
 TEST(NetworkFailure, GarbageFromThePeerIsReportedAndStopsTheReader) {

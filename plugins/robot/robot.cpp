@@ -104,6 +104,14 @@ bool robot_write_file(const std::string &name, const std::string &data) {
     return false;
 }
 
+// A file the script asked for could not be written: whoever runs the script
+// must not take the run for a success.
+[[noreturn]] void robot_fail() {
+    printf("Robot: stopped with exit code 1.\n");
+    fflush(stdout);
+    exit(1);
+}
+
 void robot_png_collect(void *context, void *data, int size) {
     static_cast<std::string *>(context)->append(static_cast<const char *>(data), size_t(size));
 }
@@ -130,7 +138,7 @@ void robot_screenshot(const RobotCommand &command) {
     if (!read_pixels || !read_buffer || !pixel_store || !get_integer) {
         printf("Robot: line %u: no GL context to read %s from.\n", command.line,
                command.file.c_str());
-        return;
+        robot_fail();
     }
     uint width = 0, height = 0;
     robot_host.screen_mode_get(&width, &height, nullptr);
@@ -149,10 +157,11 @@ void robot_screenshot(const RobotCommand &command) {
     bool ok = width > 0 && height > 0 &&
               stbi_write_png_to_func(robot_png_collect, &png, int(width), int(height), 3,
                                      pixels.data(), int(width) * 3) != 0;
-    if (ok && robot_write_file(command.file, png))
-        printf("Robot: saved %s (%ux%u)\n", command.file.c_str(), width, height);
-    else
+    if (!ok || !robot_write_file(command.file, png)) {
         printf("Robot: line %u: could not save %s.\n", command.line, command.file.c_str());
+        robot_fail();
+    }
+    printf("Robot: saved %s (%ux%u)\n", command.file.c_str(), width, height);
 }
 
 unsigned robot_frames_of(const RobotCommand &command) {
@@ -259,12 +268,13 @@ void robot_pointer_apply(HInputState *input) {
 
 [[noreturn]] void robot_finish() {
     std::string json = robot_report_json(robot_cpu_ms, robot_wall_ms);
-    if (robot_write_file(robot_report_file, json))
-        printf("Robot: done after %zu frames; report in %s\n", robot_cpu_ms.size(),
-               robot_report_file.c_str());
-    else
+    if (!robot_write_file(robot_report_file, json)) {
         printf("Robot: done after %zu frames; could not write %s\n", robot_cpu_ms.size(),
                robot_report_file.c_str());
+        robot_fail();
+    }
+    printf("Robot: done after %zu frames; report in %s\n", robot_cpu_ms.size(),
+           robot_report_file.c_str());
     fflush(stdout);
     exit(0);
 }

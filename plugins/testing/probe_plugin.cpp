@@ -4,6 +4,7 @@
 #include "ambit.h"
 #include "hatch.h"
 
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -13,6 +14,7 @@
 #define PROBE_EVENT_PUMP 4
 #define PROBE_VANTAGE 5
 #define PROBE_NO_ENTRY 6
+#define PROBE_CRASH 7
 
 #if PROBE_KIND != PROBE_NO_ENTRY
 
@@ -78,6 +80,10 @@ extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunc
 #elif PROBE_KIND == PROBE_VANTAGE
     typedef void (*SetVantage)(HViewVantageCallback, boolean);
     probe_function<SetVantage>("hatch_plugin_callback_set_view_vantage")(probe_vantage, TRUE);
+#elif PROBE_KIND == PROBE_CRASH
+    // Dies as a broken library does: what was printed must still be in the files.
+    fprintf(stderr, "CRASH %s", PROBE_NAME);
+    raise(SIGKILL);  // nothing gets to clean up, not even a sanitizer
 #endif
     return nullptr;
 }

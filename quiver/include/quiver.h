@@ -11,7 +11,9 @@
  *   Font and text drawing
  *   Translation table
  *   Text editing widgets
- * Widgets and manipulators follow as their own sections.
+ *   Manipulator machinery and point manipulators
+ *   Constrained point, direction, radius and size manipulators
+ * Widgets and further manipulators follow as their own sections.
  *
  * Start-up: quiver_translation_load before hatch_init; after o_init start
  * the parts in use (quiver_text_init, quiver_element_init, ...); then call
@@ -184,6 +186,35 @@ boolean quiver_background_shape_matrix_interact(HInputState *input, void *id, fl
 
 /* ---- 3D icons ------------------------------------------------------------------ */
 
+/* Buttons, toggles, radial widgets and manipulator handles are small 3D
+ * icons from a fixed set of 82 (numbers 0 to 81), each modelled around its
+ * own origin in a unit box so that a draw's scale is the icon's width. They
+ * are lit by the pointers: far from every pointer an icon is pressed flat and
+ * drawn in flat colours; as a pointer comes near it rises to full depth and
+ * is lit. Icons the toolkit itself uses: 0, 17, 18, 19, 21 box handles;
+ * 1, 67, 70, 71 gamepad navigation; 2 slider needle; 5 point handle; 6 axis
+ * arrow; 12, 13 ring marks; 22, 28, 33, 38, 49, 50 add, delete, settings,
+ * play, save, load; 23 exit; 57-65 fill levels (62 the radial select);
+ * 66 toggle; 68 knob; 73 colour marker; 74-79 normal, radius and scale
+ * handles; 81 rotation arc. The others are general icons for applications
+ * (arrows, media controls, files, tools, shapes). */
+
+#define QUIVER_OBJECT_COUNT 82
+
+/* Builds the icon pool, the "3Dobjects" shader and its light image. Needs
+ * o_init; later calls do nothing. */
+void quiver_object_init(void);
+
+/* In the draw pass, draws icon number icon at (x, y, z) of the current
+ * matrix, scale wide; other passes do nothing, and so do numbers from 82 on
+ * (the first such number is reported on standard output).
+ * flatness 0 lets the nearest pointer decide how flat the icon is; 1 keeps it
+ * always at full depth and lit. color (float[3]) replaces the icon's second
+ * colour; null keeps its own greys. Leaves blending at (GL_ONE, GL_ZERO) and
+ * the icon shader current. */
+void quiver_object_draw(HInputState *input, uint icon, float x, float y, float z, float scale,
+                        float flatness, const float *color);
+
 /* ---- Font and text drawing ------------------------------------------------------ */
 
 /* Text is drawn with one built-in vector font of filled triangles, in the
@@ -312,6 +343,85 @@ void quiver_text_insert_char(char *text, uint size, uint *select_start, uint *se
  * edited before; with copy, the state gets a private copy of text in a
  * buffer of size bytes. Users at or above 256 are ignored. */
 void quiver_text_edit_begin(uint user, void *id, const char *text, uint size, boolean copy);
+
+/* ---- Manipulator machinery and point manipulators --------------------------- */
+
+/* A manipulator is a 3D handle that edits a caller's value in place: call it
+ * in every pass with the same arguments. The draw pass draws its handles and
+ * registers them as elements; the event pass starts, continues and ends drags
+ * of pointers (button 0 pressed over a handle, held, released) and of users
+ * ("Face A" held while their focus is on a handle; the stick steers where the
+ * kind says so) and writes the value. Each kind keeps 512 grab slots, shared
+ * by every value it edits: 0-255 for pointers by index, 256-511 for users,
+ * so one pointer drags at most one value of a kind at a time. id names the
+ * edited value (as a rule its address); matrix null means the current one;
+ * scale sizes the handles; timer (0..1, 1 fully shown) flies them in.
+ *
+ * Every manipulator returns TRUE, in every pass, while some pointer or user
+ * is dragging this value (a slot of its kind holds id and is active). */
+
+#define QUIVER_MANIPULATOR_SLOTS 512     /* grab slots per kind */
+#define QUIVER_MANIPULATOR_USER_SLOT 256 /* user u's slot is 256 + u */
+
+/* One grab slot of the point, axis, plane, vector and normal kinds. */
+typedef struct {
+    void *id;        /* the value held (or last held); null in a fresh slot */
+    boolean active;  /* the drag is under way */
+    uint part;       /* the handle grabbed */
+    float offset[3]; /* value - the pointer's 3D position at the grab (object space) */
+} QManipulatorGrab;
+
+/* Drags pos (float[3]) parallel to the screen at its own view depth. One
+ * screen-aligned handle; a user may grab it but the stick moves nothing. */
+boolean quiver_manipulator_point(HInputState *input, OMatrix *matrix, float *pos, void *id,
+                                 float scale);
+/* Drags pos along one of three arrows (parts 0, 1, 2 for x, y, z) that stand
+ * on the side of pos facing the eye and spin with minute_time; a user's
+ * stick pushes the grabbed coordinate toward where its arrow points. */
+boolean quiver_manipulator_pos_xyz(HInputState *input, OMatrix *matrix, float *pos, void *id,
+                                   float scale, float timer);
+
+/* ---- Constrained point, direction, radius and size manipulators ------------- */
+
+/* One grab slot of the radius and scale kinds. */
+typedef struct {
+    void *id;
+    boolean active;
+    uint part;        /* the handle grabbed (scale only) */
+    float measure[3]; /* radius: [0] = pointer distance at the grab / radius;
+                         scale: the pointer's offset from pos along the handle */
+    float start[3];   /* radius: [0] the radius shown (eased); scale: the size at the grab */
+} QManipulatorSizeGrab;
+
+/* pos moves within the plane through it perpendicular to coordinate axis
+ * (0, 1, 2): pos[axis] never changes. A pointer ray along the plane leaves
+ * pos as it is. */
+boolean quiver_manipulator_point_plane(HInputState *input, OMatrix *matrix, float *pos, void *id,
+                                       float scale, uint axis);
+/* pos moves along coordinate axis (0, 1, 2): only pos[axis] changes. */
+boolean quiver_manipulator_point_axis(HInputState *input, OMatrix *matrix, float *pos, void *id,
+                                      float scale, uint axis);
+/* pos moves along the line through it with direction vector (float[3]); it
+ * jumps onto the pointer's projection at the first drag. Traces the
+ * projection on standard output (o_matrix_project_vector). */
+boolean quiver_manipulator_point_vector(HInputState *input, OMatrix *matrix, float *pos, void *id,
+                                        float scale, const float *vector);
+/* Turns the unit direction normal (float[3], id: its address) shown at pos:
+ * an arrow to drag (part 6) and six markers along +x, -x, +y, -y, +z, -z
+ * (parts 0-5); dragging over a marker snaps to it and prints "Part %u\n". */
+boolean quiver_manipulator_normal(HInputState *input, OMatrix *matrix, const float *pos,
+                                  float *normal, float scale, float timer);
+/* Edits *radius (id: its address) with a ring of twelve segments around pos:
+ * the radius follows the pointer's distance from pos in proportion. The ring
+ * shown eases toward a new radius in the main pass. A radius of 0, or a grab
+ * at the very centre, cannot be changed by a pointer. */
+boolean quiver_manipulator_radius(HInputState *input, OMatrix *matrix, const float *pos,
+                                  float *radius, float timer);
+/* Edits size (float[3], id: its address) around pos with seven handles:
+ * parts 0-2 one component, 3-5 two (3: y, z; 4: x, z; 5: x, y), 6 all three
+ * alike. Sizes come out positive. */
+boolean quiver_manipulator_scale(HInputState *input, OMatrix *matrix, const float *pos, float *size,
+                                 float scale, float timer);
 
 #ifdef __cplusplus
 }

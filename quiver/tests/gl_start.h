@@ -18,11 +18,13 @@ inline std::string &quiver_gl_start_log() {
     return log;
 }
 
+// One session per process: later calls (other test suites) reuse it.
 inline void quiver_gl_start(uint width, uint height) {
     static bool started = false;
     if (started) return;
     started = true;
     auto toolkit_start = [] {
+        quiver_object_init();
         quiver_font_tables_init();
         quiver_text_init();
         quiver_element_init();

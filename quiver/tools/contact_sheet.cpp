@@ -1,9 +1,12 @@
-// Renders the toolkit's glyph set into one PNG so a person can look at it:
+// Renders the toolkit's glyph set and its 3D icons into one PNG so a person
+// can look at them:
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" quiver_contact_sheet [out.png]
 //
-// Every code from 32 to 255 gets a cell with its glyph and its number; a few
-// lines of sample text below show the kerning. Writes
+// The upper page gives every code from 32 to 255 a cell with its glyph and its
+// number, and a few lines of sample text below show the kerning. The lower
+// page gives each of the 82 icons a cell with its number: large at full depth
+// and lit, small beside it pressed flat as when no pointer is near. Writes
 // "quiver_contact_sheet.png" when no path is given. The platform's log files
 // go to a temporary directory, which is removed afterwards.
 #include "quiver.h"
@@ -68,17 +71,65 @@ void draw_samples() {
     }
 }
 
-bool write_png(const char *path) {
+constexpr uint kIconColumns = 10;
+constexpr float kIconCellWidth = kWidth / float(kIconColumns);  // 120 pixels
+constexpr float kIconCellHeight = 110;
+constexpr float kIconLit = 72;  // pixels wide
+constexpr float kIconFlat = 36;
+
+// A narrow view (the icons are seen nearly head-on wherever they stand), in
+// pixels from the bottom-left corner, depth in pixels too.
+void icon_matrix(OMatrix *m) {
+    float aspect = float(kHeight) / float(kWidth);
+    o_matrix_identity(m);
+    o_matrix_frustum(m, -0.1f, 0.1f, -0.1f * aspect, 0.1f * aspect, 1, 100);
+    o_matrix_translate(m, -1, -aspect, -10);
+    o_matrix_scale(m, 2.0f / kWidth, 2.0f / kWidth, 2.0f / kWidth);
+}
+
+void draw_icon_cells() {
+    // No pointers: flatness 0 presses an icon flat, 1 keeps it at full depth.
+    HPointer none[1] = {};
+    HInputState input = {};
+    input.pointers = none;
+    input.mode = HAM_DRAW;
+    input.frame_number = 1;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    for (uint icon = 0; icon < QUIVER_OBJECT_COUNT; icon++) {
+        float left = float(icon % kIconColumns) * kIconCellWidth;
+        float top = kHeight - float(icon / kIconColumns) * kIconCellHeight - 6;
+        float y = top - kIconCellHeight * 0.55f;
+        quiver_object_draw(&input, icon, left + 52, y, 0, kIconLit, 1, nullptr);
+        quiver_object_draw(&input, icon, left + 100, y - 20, 0, kIconFlat, 0, nullptr);
+    }
+    glDisable(GL_DEPTH_TEST);
+    for (uint icon = 0; icon < QUIVER_OBJECT_COUNT; icon++) {
+        float left = float(icon % kIconColumns) * kIconCellWidth;
+        float top = kHeight - float(icon / kIconColumns) * kIconCellHeight - 6;
+        char label[8];
+        std::snprintf(label, sizeof(label), "%u", icon);
+        quiver_text_line_draw(left + 4, top - 12, 12, QUIVER_T_SPACE, label, 0.5f, 0.6f, 0.8f, 1,
+                              -1);
+    }
+}
+
+// The window's pixels, top row first.
+void read_page(std::vector<uint8_t> *page) {
     std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+    glFinish();
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     // GL rows run bottom-up, PNG rows top-down.
-    std::vector<uint8_t> flipped(pixels.size());
+    page->resize(pixels.size());
     for (uint row = 0; row < kHeight; row++)
         std::copy_n(&pixels[(kHeight - 1 - row) * kWidth * 4], kWidth * 4,
-                    &flipped[row * kWidth * 4]);
-    for (uint i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+                    &(*page)[row * kWidth * 4]);
+    for (uint i = 3; i < page->size(); i += 4) (*page)[i] = 255;
+}
+
+bool write_png(const char *path, const std::vector<uint8_t> &pixels, uint height) {
     std::string temporary = std::string(path) + ".tmp";
-    if (stbi_write_png(temporary.c_str(), kWidth, kHeight, 4, flipped.data(), kWidth * 4) == 0 ||
+    if (stbi_write_png(temporary.c_str(), kWidth, int(height), 4, pixels.data(), kWidth * 4) == 0 ||
         std::rename(temporary.c_str(), path) != 0) {
         std::remove(temporary.c_str());
         return false;
@@ -121,6 +172,7 @@ int main(int argc, char **argv) {
     FILE *terminal = fdopen(dup(2), "w");
     hatch_init(0, 0, nullptr, kWidth, kHeight, 0, FALSE, "quiver contact sheet");
     o_init(hatch_gl_proc_address_get());
+    quiver_object_init();
     quiver_font_tables_init();
     quiver_text_init();
 
@@ -135,9 +187,16 @@ int main(int argc, char **argv) {
     o_matrix_set(&matrix);
     draw_glyph_cells();
     draw_samples();
+    std::vector<uint8_t> glyphs, icons;
+    read_page(&glyphs);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    icon_matrix(&matrix);
+    draw_icon_cells();
+    read_page(&icons);
     o_matrix_set(previous);
-    glFinish();
-    bool written = write_png(path.c_str());
+    glyphs.insert(glyphs.end(), icons.begin(), icons.end());
+    bool written = write_png(path.c_str(), glyphs, kHeight * 2);
     leave_scratch_directory(scratch);
     if (terminal != nullptr) {
         std::fprintf(terminal,

@@ -4,6 +4,7 @@
 #include "x11_test_support.h"
 
 #include "e2e_process.h"
+#include "trickling_owner.h"
 #include "hatch.h"
 
 #include <atomic>
@@ -109,6 +110,15 @@ TEST(X11Clipboard, NoOwnerAndSilentOwnerGiveNullWithoutHanging) {
     EXPECT_EQ(hatch_clipboard_get(), nullptr);
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
     XCloseDisplay(silent);
+}
+
+TEST(X11Clipboard, AnOwnerThatTricklesPiecesIsCutOffByTheWholeReadsDeadline) {
+    TricklingOwner owner;
+    auto start = Clock::now();
+    EXPECT_EQ(hatch_clipboard_get(), nullptr);
+    auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(350));
+    EXPECT_LT(took, std::chrono::milliseconds(1000)) << owner.pieces_sent() << " pieces taken";
 }
 
 TEST(X11Clipboard, ServesOwnTextToOtherClientsWhileMessagesAreDrained) {

@@ -211,13 +211,4 @@ void q_element_nearest(const QElement *list, uint count, const HPointer *pointer
     for (uint k = 0; k < l.total; k++) hits[l.pointer[k]] = l.hit[k];
 }
 
-float q_fast_inverse_sqrt(float s) {
-    int32_t bits;
-    std::memcpy(&bits, &s, sizeof(bits));
-    bits = 0x5f3759df - (bits >> 1);
-    float y;
-    std::memcpy(&y, &bits, sizeof(y));
-    y = y * (1.5f - 0.5f * s * y * y);
-    y = y * (1.5f - 0.5f * s * y * y);
-    return y;
-}
+float q_fast_inverse_sqrt(float s) { return o_fast_inverse_sqrt(s); }

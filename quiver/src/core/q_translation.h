@@ -8,6 +8,9 @@
 // does with "quiver_language_translation.txt"); the fuzz target feeds memory.
 void q_translation_read(FILE *file);
 
+// Entries the table has room for before it grows again.
+unsigned q_translation_capacity(void);
+
 // Forgets every entry, so a test can load another file.
 void q_translation_clear(void);
 

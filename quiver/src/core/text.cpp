@@ -1,6 +1,10 @@
 // Text drawing: the font lives in one vertex pool (the glyph vertices first,
 // then each character's index list as raw bytes) and is drawn with one
-// flat-colour shader, one draw call per visible glyph.
+// flat-colour shader. A line is one batch: each glyph's triangles are copied
+// already placed (origin, size and pen applied on the CPU) into memory
+// reserved at start-up, then drawn with at most one matrix upload and one
+// draw call (more draws only when a line outgrows the batch). Where triangles
+// are cheap, a draw call per glyph would be the whole cost of a label.
 #include "quiver.h"
 
 #include "font_glyphs.h"
@@ -17,6 +21,14 @@ const char *const kVertexSource =
     "ModelViewProjectionMatrix * vec4(vertex, 0.0, 1.0);}";
 const char *const kFragmentSource = "uniform vec4 color;void main(){\tgl_FragColor = color;}";
 
+// A glyph's own copy of the triangles: the glyph vertices it uses, in order of
+// first use, and its index list renumbered into them. Same triangles in the
+// same order, but small enough to copy per glyph.
+struct GlyphMesh {
+    uint first_vertex = 0, vertex_count = 0;
+    uint first_index = 0, index_count = 0;
+};
+
 struct TextState {
     OArrayPool *pool = nullptr;
     OArraySection *glyph_vertices = nullptr;
@@ -24,11 +36,103 @@ struct TextState {
     OShader *shader = nullptr;
     int32_t color_location = -1;
     QTextDrawObserver observer = nullptr;
+
+    GlyphMesh meshes[256];
+    std::vector<float> mesh_vertices;  // (x, y) pairs
+    std::vector<uint> mesh_indices;
+    OArrayPool *batch = nullptr;      // Q_TEXT_BATCH_VERTICES float x2 vertices
+    std::vector<uint> batch_indices;  // Q_TEXT_BATCH_INDICES, sized once
+    uint64_t draw_calls = 0;
 };
 
 TextState g;
 
 uint slots_for(uint count) { return (count + 1) / 2; }  // two 4-byte indices per 8-byte vertex
+
+void glyph_meshes_build() {
+    std::vector<uint> local(quiver_font_vertex_count, uint(-1));
+    std::vector<uint> used;
+    for (uint code = 0; code < 256; code++) {
+        uint count = q_text_section_index_count(uint8_t(code));
+        if (count == 0) continue;
+        const uint *indices = q_font_index_list(uint8_t(code));
+        GlyphMesh &mesh = g.meshes[code];
+        mesh.first_vertex = uint(g.mesh_vertices.size() / 2);
+        mesh.first_index = uint(g.mesh_indices.size());
+        mesh.index_count = count;
+        used.clear();
+        for (uint i = 0; i < count; i++) {
+            uint v = indices[i];
+            if (local[v] == uint(-1)) {
+                local[v] = uint(used.size());
+                used.push_back(v);
+                g.mesh_vertices.push_back(quiver_font_vertices[v * 2]);
+                g.mesh_vertices.push_back(quiver_font_vertices[v * 2 + 1]);
+            }
+            g.mesh_indices.push_back(local[v]);
+        }
+        mesh.vertex_count = uint(used.size());
+        for (uint v : used) local[v] = uint(-1);
+    }
+}
+
+// The inner loops of placing a glyph: parameters that cannot alias, size_t
+// positions (k + 1 cannot wrap) and bodies four wide, so that -O2 turns them
+// into vector code.
+void place_vertices(const float *__restrict in, float *__restrict out, size_t vertices, float x,
+                    float y, float size) {
+    size_t k = 0, floats = vertices * 2;
+    for (; k + 4 <= floats; k += 4) {
+        out[k] = x + in[k] * size;
+        out[k + 1] = y + in[k + 1] * size;
+        out[k + 2] = x + in[k + 2] * size;
+        out[k + 3] = y + in[k + 3] * size;
+    }
+    if (k < floats) {
+        out[k] = x + in[k] * size;
+        out[k + 1] = y + in[k + 1] * size;
+    }
+}
+
+void renumber(const uint *__restrict in, uint *__restrict out, size_t count, uint base) {
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        out[k] = in[k] + base;
+        out[k + 1] = in[k + 1] + base;
+        out[k + 2] = in[k + 2] + base;
+        out[k + 3] = in[k + 3] + base;
+    }
+    for (; k < count; k++) out[k] = in[k] + base;
+}
+
+// What is being gathered for the current line.
+struct Batch {
+    uint vertices = 0, indices = 0;
+    bool matrices_sent = false;
+};
+
+void batch_flush(Batch &b) {
+    if (b.indices == 0) return;
+    if (!b.matrices_sent) {
+        o_array_bind(g.batch);
+        if (o_shader_get() != nullptr) o_shader_matrices_update();
+        b.matrices_sent = true;
+    }
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indices), GL_UNSIGNED_INT, g.batch_indices.data());
+    g.draw_calls++;
+    b.vertices = b.indices = 0;
+}
+
+void batch_add(Batch &b, const GlyphMesh &mesh, uint8_t code, float x, float y, float size) {
+    if (b.vertices + mesh.vertex_count > Q_TEXT_BATCH_VERTICES ||
+        b.indices + mesh.index_count > Q_TEXT_BATCH_INDICES)
+        batch_flush(b);
+    q_text_glyph_place(code, x, y, size,
+                       reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2,
+                       g.batch_indices.data() + b.indices, b.vertices);
+    b.vertices += mesh.vertex_count;
+    b.indices += mesh.index_count;
+}
 
 }  // namespace
 
@@ -66,11 +170,39 @@ uint q_text_section_index_count(uint8_t code) {
     return count < s->count * 2 ? count : s->count * 2;
 }
 
+const void *q_text_section_indices(uint8_t code) {
+    const OArraySection *s = g.sections[code];
+    return s == nullptr ? nullptr : g.pool->data + size_t(s->start) * g.pool->stride;
+}
+
+OShader *q_text_shader(void) { return g.shader; }
+
+int32_t q_text_color_location(void) { return g.color_location; }
+
+uint q_text_glyph_vertex_count(uint8_t code) { return g.meshes[code].vertex_count; }
+
+uint q_text_glyph_index_count(uint8_t code) { return g.meshes[code].index_count; }
+
+void q_text_glyph_place(uint8_t code, float x, float y, float size, float *vertices, uint *indices,
+                        uint base) {
+    const GlyphMesh &mesh = g.meshes[code];
+    place_vertices(g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2, vertices,
+                   mesh.vertex_count, x, y, size);
+    renumber(g.mesh_indices.data() + mesh.first_index, indices, mesh.index_count, base);
+}
+
+uint64_t q_text_draw_calls(void) { return g.draw_calls; }
+
 void q_text_draw_observer_set(QTextDrawObserver observer) { g.observer = observer; }
 
 extern "C" void quiver_text_init(void) {
     if (g.shader != nullptr) return;
     q_text_pool_build();
+    glyph_meshes_build();
+    const uint types[1] = {O_TYPE_FLOAT};
+    const uint sizes[1] = {2};
+    g.batch = o_array_allocate(Q_TEXT_BATCH_VERTICES, types, sizes, 1);
+    g.batch_indices.assign(Q_TEXT_BATCH_INDICES, 0);
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "color font");
     g.color_location = o_shader_uniform_location(g.shader, "color");
 }
@@ -83,34 +215,30 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     // only measured, so callers still get their width.
     bool drawing = g.shader != nullptr;
     const uint8_t *t = reinterpret_cast<const uint8_t *>(text);
+    // The origin and size go into the vertices, not the matrix, so a run of
+    // lines under one matrix uploads it once. The push keeps the stack's depth
+    // check as it was.
     o_matrix_push(nullptr);
-    o_matrix_translate(nullptr, x, y, 0);
-    o_matrix_scale(nullptr, size, size, 1);
     if (drawing) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         o_shader_set(g.shader);
         o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
     }
-    // Nothing else binds a pool inside this loop, so one bind serves every glyph.
-    bool bound = false;
-    float width = 0;
+    Batch batch;
+    float width = 0, pen = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
-        if (drawing && g.sections[t[i]] != nullptr) {
-            if (!bound) {
-                o_array_bind(g.pool);
-                bound = true;
-            }
-            if (o_shader_get() != nullptr) o_shader_matrices_update();
-            uint n = q_text_section_index_count(t[i]);
-            const void *indices = g.pool->data + size_t(g.sections[t[i]]->start) * g.pool->stride;
-            glDrawElements(GL_TRIANGLES, GLsizei(n), GL_UNSIGNED_INT, indices);
-            if (g.observer != nullptr) g.observer(t[i], n, indices);
+        const GlyphMesh &mesh = g.meshes[t[i]];
+        if (drawing && mesh.index_count != 0) {
+            batch_add(batch, mesh, t[i], x + pen * size, y, size);
+            if (g.observer != nullptr)
+                g.observer(t[i], mesh.index_count, q_text_section_indices(t[i]));
         }
         if (t[i + 1] == 0) break;
         float advance = quiver_text_pair_advance(t[i], t[i + 1]);
         width += advance;
-        o_matrix_translate(nullptr, advance + spacing, 0, 0);
+        pen += advance + spacing;
     }
+    if (drawing) batch_flush(batch);
     o_matrix_pop(nullptr);
     return width * size;
 }

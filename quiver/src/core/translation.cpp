@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint kLineMax = 4095;  // characters kept of one line; the rest is dropped
-constexpr uint kGrowStep = 64;
+constexpr uint kFirstCapacity = 64;
 
 struct Entry {
     char *text;
@@ -48,14 +48,18 @@ void add_entry(const char *line, uint length) {
     for (uint i = 0; i < size; i++) text[i] = open[1 + i] == '$' ? '\n' : open[1 + i];
     text[size] = 0;
     if (g_count == g_capacity) {
+        // Doubling: a file of a million entries must not cost a million-fold copy.
+        uint capacity = g_capacity == 0 ? kFirstCapacity : g_capacity * 2;
         Entry *grown =
-            static_cast<Entry *>(std::realloc(g_entries, (g_capacity + kGrowStep) * sizeof(Entry)));
+            capacity > g_capacity
+                ? static_cast<Entry *>(std::realloc(g_entries, size_t(capacity) * sizeof(Entry)))
+                : nullptr;
         if (grown == nullptr) {
             std::free(text);
             return;
         }
         g_entries = grown;
-        g_capacity += kGrowStep;
+        g_capacity = capacity;
     }
     g_entries[g_count] = {text, id};
     g_by_id.emplace(id, g_count);
@@ -100,6 +104,8 @@ extern "C" const char *quiver_translate(const char *text) {
     auto found = g_by_id.find(quiver_translation_id(text));
     return found == g_by_id.end() ? text : g_entries[found->second].text;
 }
+
+unsigned q_translation_capacity(void) { return g_capacity; }
 
 void q_translation_clear(void) {
     for (uint i = 0; i < g_count; i++) std::free(g_entries[i].text);

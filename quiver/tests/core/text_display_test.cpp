@@ -6,6 +6,7 @@
 #include "gl_start.h"
 #include "q_font.h"
 #include "q_text.h"
+#include "text_pixel_space.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,7 @@ class TextGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
-        // scene units are pixels from the bottom-left corner
-        o_matrix_identity(&matrix_);
-        o_matrix_frustum(&matrix_, -1, 1, -0.75f, 0.75f, 1, 100);
-        o_matrix_translate(&matrix_, -1, -0.75f, -1);
-        o_matrix_scale(&matrix_, 2.0f / kWidth, 2.0f / kWidth, 1);
-        previous_ = o_matrix_get();
-        o_matrix_set(&matrix_);
-        glViewport(0, 0, kWidth, kHeight);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
+        previous_ = text_pixel_space_enter(&matrix_, kWidth, kHeight);
         clear();
         g_codes.clear();
         g_counts.clear();

@@ -115,4 +115,24 @@ TEST(TranslationId, IsTheFnv1aHashOfTheText) {
     EXPECT_NE(quiver_translation_id("Open\nfile"), quiver_translation_id("Open$file"));
 }
 
+// Entries added one at a time: the table is reallocated a handful of times,
+// not once every few dozen entries (which made big files quadratic).
+TEST_F(Translation, TheTableGrowsGeometrically) {
+    constexpr unsigned kEntries = 20000;
+    unsigned grows = 0, capacity = q_translation_capacity();
+    for (unsigned id = 0; id < kEntries; id++) {
+        std::string line = "<id=" + std::to_string(id) + ">text " + std::to_string(id);
+        FILE *f = fmemopen(line.data(), line.size(), "r");
+        ASSERT_NE(f, nullptr);
+        q_translation_read(f);
+        std::fclose(f);
+        if (q_translation_capacity() != capacity) grows++;
+        capacity = q_translation_capacity();
+        ASSERT_GT(capacity, id);
+    }
+    EXPECT_LE(grows, 12u);
+    load("<id=" + std::to_string(quiver_translation_id("Quit")) + ">Beenden\n");
+    EXPECT_STREQ(quiver_translate("Quit"), "Beenden");  // the grown table still works
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "e2e_process.h"
 #include "e2e_program.h"
 #include "private_x_server.h"
+#include "trickling_owner.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -144,6 +146,33 @@ TEST_F(PlatformTest, StartReadsAndSetsTheClipboardThenReportsCapabilitiesAndSett
     EXPECT_LT(clip, capabilities);
     EXPECT_LT(capabilities, settings);
     EXPECT_EQ(run_command({"xclip", "-o", "-selection", "clipboard"}), "Hey Boy hey girl");
+}
+
+TEST_F(PlatformTest, ACutPluginInTheWorkingDirectoryIsSkippedAndTheProgramRuns) {
+    // The first 4 KiB of a real plug-in: once the end of the loader's road.
+    std::ifstream robot(ROBOT_PATH, std::ios::binary);
+    std::string head(4096, '\0');
+    ASSERT_TRUE(robot.read(head.data(), std::streamsize(head.size())));
+    ASSERT_TRUE(program_.write_file("cut.so", head));
+    Start({{TEST_TOGGLES_PATH, "test_toggles.so"}});
+    ASSERT_TRUE(program_.wait_output(kToggleSettings)) << program_.output();
+    EXPECT_NE(program_.output().find("Loading: cut.so Ambit ERROR: library cut.so not found.\n"
+                                     "cut.so failed.\n"),
+              std::string::npos)
+        << program_.output();
+    EXPECT_NE(program_.read_file("my_stderr.txt").find("./cut.so: "), std::string::npos);
+    EXPECT_TRUE(program_.running());
+}
+
+TEST_F(PlatformTest, AClipboardOwnerThatTricklesDoesNotKeepTheFirstFrameAway) {
+    TricklingOwner owner;  // on this test's server: DISPLAY points there
+    auto start = std::chrono::steady_clock::now();
+    Start();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_TRUE(program_.wait_output("reading out (null) form the clipboard")) << program_.output();
+    EXPECT_TRUE(program_.wait_image([](const WindowImage &image) {
+        return count(image, {0, 0, image.width, image.height}, kWhite) > 0;
+    })) << "no frame drawn";
 }
 
 TEST_F(PlatformTest, TypedKeysPrintTheirLinesAndFunctionKeysFlipTheToggles) {

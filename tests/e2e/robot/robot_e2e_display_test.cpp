@@ -11,6 +11,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -125,6 +126,36 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
         << out;
     EXPECT_EQ(out.find("window closed"), std::string::npos)
         << "the robot, not the window, ended it";
+}
+
+TEST_F(RobotRun, AFileItCannotWriteEndsTheRunWithExitCodeOne) {
+    struct Case {
+        const char *blocked;  // a directory of this name stands in the file's way
+        const char *message;
+    } cases[] = {
+        {"shot.png", "Robot: line 2: could not save shot.png.\n"},
+        {"run.json", "Robot: done after 4 frames; could not write run.json\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blocked);
+        E2eProgram program(HATCH_EVENTS_PATH, "Hatch Events");
+        ASSERT_TRUE(program.copy_in(ROBOT_PATH, "robot.so"));
+        std::filesystem::create_directory(program.dir() + "/" + c.blocked);
+        ASSERT_TRUE(program.write_file(
+            "robot_script.txt",
+            std::string("wait 3\n") +
+                (std::string(c.blocked) == "shot.png" ? "screenshot shot.png\n" : "") +
+                "key Return\nreport run.json\n"));
+        ASSERT_TRUE(program.start(server_.display()));
+        EXPECT_EQ(program.wait_exit(), 1) << program.output();
+        std::string out = program.output();
+        EXPECT_NE(out.find(std::string(c.message) + "Robot: stopped with exit code 1.\n"),
+                  std::string::npos)
+            << out;
+        // A failed screenshot stops the script there.
+        EXPECT_EQ(out.find("Return") == std::string::npos, std::string(c.blocked) == "shot.png")
+            << out;
+    }
 }
 
 TEST_F(RobotRun, AMalformedLineIsReportedAndTheProgramKeepsRunning) {

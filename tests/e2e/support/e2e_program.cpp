@@ -4,6 +4,8 @@
 #include "xtest_script.h"
 
 #include <X11/Xutil.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -236,19 +238,34 @@ bool E2eProgram::wait_file(const std::string &name, const std::string &text) con
 
 int E2eProgram::wait_exit() {
     auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+    while (running() && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
+    return pid_ > 0 ? -1 : exit_code_;
 }
 
 bool E2eProgram::running() {
     int status = 0;
-    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     return pid_ > 0;
+}
+
+void e2e_shot_save(const WindowImage &image, const char *name) {
+    const char *dir = std::getenv("GALLERY_E2E_SHOTS");
+    if (dir == nullptr) return;
+    std::string path = std::string(dir) + "/" + name;
+    stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
+}
+
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours) {
+    *frames = *ours = -1;
+    if (!program.write_file("alloc_count.start", "")) return "";
+    if (!program.wait_file("alloc_count.txt", "others")) return "";
+    const std::string report = program.read_file("alloc_count.txt");
+    std::istringstream lines(report);
+    std::string word;
+    lines >> word >> *frames >> word >> *ours;
+    return report;
 }

@@ -74,7 +74,8 @@ public:
     std::string output() const { return read_file("my_stdout.txt"); }
     bool wait_output(const std::string &text) const { return wait_file("my_stdout.txt", text); }
     bool wait_file(const std::string &name, const std::string &text) const;
-    // The exit code once the process ended by itself, -1 if it did not.
+    // The exit code once the process ended by itself (also when running()
+    // already saw it end), -1 if it did not or a signal ended it.
     int wait_exit();
     bool running();
 
@@ -84,6 +85,17 @@ private:
     std::string path_, title_, dir_;
     std::vector<std::pair<std::string, std::string>> env_;
     pid_t pid_ = -1;
+    int exit_code_ = -1;
     Display *display_ = nullptr;
     WindowPlace place_;
 };
+
+// With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG
+// file name, for people to look at; without it does nothing.
+void e2e_shot_save(const WindowImage &image, const char *name);
+
+// With the allocation counter preloaded (tests/support/alloc_counter): starts
+// its count of the program's frames, waits for its report and reads the
+// frames counted and our allocations in them into the two (-1 when absent).
+// The report itself, for messages; empty when none came.
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours);

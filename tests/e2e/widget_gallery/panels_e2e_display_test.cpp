@@ -8,9 +8,6 @@
 #include "e2e_program.h"
 #include "private_x_server.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -42,13 +39,6 @@ protected:
         const uint8_t *p = image.at(px, py);
         return p[0] + p[1] + p[2];
     }
-    static void save(const WindowImage &image, const char *name) {
-        const char *dir = std::getenv("GALLERY_E2E_SHOTS");
-        if (dir == nullptr) return;
-        std::string path = std::string(dir) + "/" + name;
-        stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(),
-                       image.width * 3);
-    }
 
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, "Widget Gallery"};
@@ -65,7 +55,7 @@ TEST_F(GalleryPanels, PressOnTheCardLightsItBrighterNearThePointer) {
     WindowImage held = program_.capture();
     program_.input("-b1");
     ASSERT_TRUE(program_.wait_output("panel card released\n")) << program_.output();
-    save(held, "card_held.png");
+    e2e_shot_save(held, "card_held.png");
 
     const int near = brightness(held, x + 0.05f, y), far = brightness(held, -0.5f, y);
     EXPECT_GT(near, brightness(before, x + 0.05f, y) + 60);
@@ -92,7 +82,7 @@ TEST_F(GalleryPanels, ScrollWhileHoldingThePlacedShapeGrowsItAboutThePointer) {
     pause(300);
     WindowImage grown = program_.capture();
     program_.input("-b1");
-    save(grown, "placed_shape_grown.png");
+    e2e_shot_save(grown, "placed_shape_grown.png");
     // the left edge moved from x 0.2 to 0.084, the top from -0.12 to -0.077
     EXPECT_GT(brightness(grown, 0.15f, -0.3f), page + 150);
     EXPECT_GT(brightness(grown, 0.45f, -0.1f), page + 150);

@@ -149,13 +149,9 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
     ClickIntoTheLineEdit();
     program_.input("+a -a +b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
-    ASSERT_TRUE(program_.write_file("alloc_count.start", ""));
-    ASSERT_TRUE(program_.wait_file("alloc_count.txt", "others")) << program_.output();
-    std::string report = program_.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
     long frames = -1, ours = -1;
-    lines >> word >> frames >> word >> ours;
+    const std::string report = e2e_alloc_count(program_, &frames, &ours);
+    ASSERT_FALSE(report.empty()) << program_.output();
     EXPECT_EQ(frames, 120) << report;
     EXPECT_EQ(ours, 0) << report;
 }

@@ -1,0 +1,116 @@
+#!/bin/sh
+# The text frame benchmark, from a fresh clone:   bench/text/run_text_bench.sh
+#
+# Runs, back to back and alternating, ROUNDS times each (default 5):
+#   ours    text_scene, quiver_text_line_draw per line
+#   raw     text_scene, the same triangles in one draw call a frame
+#   peer    Dear ImGui + GLFW drawing the same lines (skipped when missing)
+#   raw_lines  the raw triangles in one draw call per line (the driver's share
+#           of a draw per line)
+#   glyph   text_scene, the glyph-by-glyph reference (the drawing as it was)
+#   platform_test
+# each under the frame meter (bench/frame_meter) on one Xvfb server, and prints
+# the medians over the rounds and the ratios. FRAMES (default 200) frames are
+# measured after WARMUP (default 30).
+set -e
+cd "$(dirname "$0")/../.."
+ROOT=$(pwd)
+ROUNDS=${ROUNDS:-5}
+BUILD="$ROOT/build"
+
+if [ "$1" != "--inside" ]; then
+    ./deps.sh
+    # The peer's packages are for this benchmark only.
+    peer_missing=""
+    for p in libimgui-dev libglfw3-dev; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            peer_missing="$peer_missing $p"
+    done
+    if [ -n "$peer_missing" ]; then
+        if [ "$(id -u)" = "0" ]; then
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+                $peer_missing >/dev/null || echo "Could not install$peer_missing; the peer is skipped."
+        else
+            echo "The peer needs:$peer_missing (sudo apt-get install -y$peer_missing); it is skipped."
+        fi
+    fi
+    cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    targets="text_scene frame_meter platform_test"
+    cmake --build "$BUILD" -j "$(nproc)" --target $targets
+    cmake --build "$BUILD" -j "$(nproc)" --target imgui_text 2>/dev/null >/dev/null ||
+        echo "The peer (bench/peers/imgui_text) is not built; it is skipped."
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
+        "$ROOT/bench/text/run_text_bench.sh" --inside
+fi
+
+export FRAME_METER_FRAMES="${FRAMES:-200}" FRAME_METER_WARMUP="${WARMUP:-30}"
+RUNS="$BUILD/bench_runs/text"
+rm -rf "$RUNS"
+mkdir -p "$RUNS"
+METER="$BUILD/bench/frame_meter/frame_meter.so"
+PEER="$BUILD/bench/peers/imgui_text"
+programs="ours raw peer raw_lines glyph platform_test"
+[ -x "$PEER" ] || programs="ours raw raw_lines glyph platform_test"
+
+run() {  # program round
+    dir="$RUNS/$1_$2"
+    mkdir -p "$dir"
+    cd "$dir"
+    case "$1" in
+        peer) set -- "$PEER" ;;
+        platform_test) set -- "$BUILD/apps/platform_test/platform_test" ;;
+        *) export TEXT_SCENE="$1"; set -- "$BUILD/bench/text/text_scene" ;;
+    esac
+    vblank_mode=0 FRAME_METER_REPORT="$dir/meter.txt" LD_PRELOAD="$METER" \
+        timeout 300 "$@" >stdout.txt 2>stderr.txt </dev/null || true
+    unset TEXT_SCENE
+    cd "$ROOT"
+    [ -s "$dir/meter.txt" ] || echo "  no report from $dir (see its stderr.txt)"
+}
+
+echo "Rounds: $ROUNDS; programs in each round: $programs"
+r=1
+while [ "$r" -le "$ROUNDS" ]; do
+    for p in $programs; do run "$p" "$r"; done
+    echo "  round $r done"
+    r=$((r + 1))
+done
+
+# field program key: the median over the rounds of a key of the meter's report
+median() {
+    for f in "$RUNS"/"$1"_[0-9]*/meter.txt; do
+        [ -s "$f" ] && awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$f"
+    done | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'
+}
+glyphs() {  # what the program says it draws per frame
+    cat "$RUNS"/"$1"_1/stdout.txt "$RUNS"/"$1"_1/my_stdout.txt 2>/dev/null |
+        awk -v k="$2" '$0 ~ k { print $NF; exit }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "-" || b == "-" || b == 0) print "-"; else printf "%.3f", a / b }'; }
+
+echo
+printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" program "wall ms" "main ms" "proc ms" \
+    draws uploads "own alloc" "glyphs/s" lines samples
+for p in $programs; do
+    wall=$(median "$p" wall_ms)
+    g=$(glyphs "$p" "glyphs per frame")
+    lines=$(glyphs "$p" "lines per frame")
+    gps=$(awk -v g="$g" -v w="$wall" 'BEGIN { if (g == "" || w == "-" || w == 0) print "-"; else printf "%.0f", g * 1000 / w }')
+    printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" "$p" "$wall" "$(median "$p" main_cpu_ms)" \
+        "$(median "$p" process_cpu_ms)" "$(median "$p" draws)" "$(median "$p" matrix_uploads)" \
+        "$(median "$p" own_allocations)" "$gps" "${lines:--}" "$(median "$p" samples)"
+done
+
+echo
+echo "Ratios of medians (wall, main-thread CPU):"
+for pair in "ours raw" "ours peer" "glyph ours" "raw_lines raw" "ours raw_lines"; do
+    set -- $pair
+    case " $programs " in *" $2 "*) ;; *) continue ;; esac
+    echo "  $1 / $2: $(ratio "$(median "$1" wall_ms)" "$(median "$2" wall_ms)")," \
+        "$(ratio "$(median "$1" main_cpu_ms)" "$(median "$2" main_cpu_ms)")"
+done
+echo "  ours draws per line: $(ratio "$(median ours draws)" "$(glyphs ours "lines per frame")")"
+echo "platform_test: $(median platform_test draws) draws, $(median platform_test main_cpu_ms) ms" \
+    "main-thread CPU, $(median platform_test process_cpu_ms) ms process CPU," \
+    "$(median platform_test wall_ms) ms wall per frame"
+echo "Reports: $RUNS/<program>_<round>/meter.txt"

@@ -1,0 +1,227 @@
+// The 3D icons: all 82 meshes in one pool, one section each, drawn with the
+// "3Dobjects" shader, lit by the pointer lights and flattened when no
+// pointer is near.
+#include "quiver.h"
+
+#include "icon_meshes.h"
+#include "q_object.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char *const kVertexSource =
+    "attribute vec4 vertex;\nattribute vec4 normal;\nvarying vec3 n;\nvarying vec3 n2;\nvaryi"
+    "ng vec3 n3;\nvarying vec3 c;\nvarying vec3 surface_pos;uniform vec3 fade_a;\nuniform vec"
+    "3 fade_b;\nuniform mat4 ModelViewMatrix;\nuniform mat4 ModelViewProjectionMatrix;\nunifo"
+    "rm mat4 NormalMatrix;\nvoid main()\n{\n\tc = mix(fade_a, fade_b, normal.aaa);\n\tn3 = no"
+    "rmalize((NormalMatrix * vec4(normalize(normal.xyz), 0.0)).xyz);\tn = n3 * vec3(0.5) + ve"
+    "c3(0.5);\n\tn2 = normalize(normal.xyz) * vec3(0.5) + vec3(0.5);\n\tsurface_pos = vec3((M"
+    "odelViewMatrix * vec4(vertex.xyz, 1)).xy, 0.1);\tgl_Position = ModelViewProjectionMatrix"
+    " * vec4(vertex.xyz, 1.0);\n}\n";
+const char *const kFragmentSource =
+    "varying vec3 n;varying vec3 n2;varying vec3 n3;varying vec3 c;uniform sampler2D light;un"
+    "iform sampler2D reflection;uniform vec3 reflect_color;uniform float fade;varying vec3 su"
+    "rface_pos;uniform vec3 light_color;uniform vec3 shade_color;uniform vec4 light_pos0;unif"
+    "orm vec4 light_pos1;uniform vec4 light_pos2;uniform vec4 light_pos3;uniform vec4 light_p"
+    "os4;uniform vec4 light_pos5;void main(){\tvec3 temp;\tvec4 color;\tfloat f, gray;\ttemp "
+    "= vec3(light_pos0.xy - surface_pos.xy, 0.2);\tf = max(0.0, light_pos0.a * 0.2 * dot(norm"
+    "alize(temp), normalize(n3)) / dot(temp, temp));\ttemp = vec3(light_pos1.xy - surface_pos"
+    ".xy, 0.2);\tf += max(0.0, light_pos1.a * 0.2 * dot(normalize(temp), normalize(n3)) / dot"
+    "(temp, temp));\ttemp = vec3(light_pos2.xy - surface_pos.xy, 0.2);\tf += max(0.0, light_p"
+    "os2.a * 0.2 * dot(normalize(temp), normalize(n3)) / dot(temp, temp));\ttemp = vec3(light"
+    "_pos3.xy - surface_pos.xy, 0.2);\tf += max(0.0, light_pos3.a * 0.2 * dot(normalize(temp)"
+    ", normalize(n3)) / dot(temp, temp));\ttemp = vec3(light_pos4.xy - surface_pos.xy, 0.2);\t"
+    "f += max(0.0, light_pos4.a * 0.2 * dot(normalize(temp), normalize(n3)) / dot(temp, temp)"
+    ");\ttemp = vec3(light_pos5.xy - surface_pos.xy, 0.2);\tf += max(0.0, light_pos5.a * 0.2 "
+    "* dot(normalize(temp), normalize(n3)) / dot(temp, temp));\tgl_FragColor = mix(vec4(c * ("
+    "vec3(f * 0.4) * /*mix(shade_color,*/ light_color/*, vec3(f))*/ + texture2D(light, n.xy)."
+    "xyz * vec3(0.9)), 1), vec4(c, 1), vec4(fade));}";
+
+const char *const kLightNames[6] = {"light_pos0", "light_pos1", "light_pos2",
+                                    "light_pos3", "light_pos4", "light_pos5"};
+
+// A uniform's location and the value this program holds, so a draw that
+// would send the very same value skips the call.
+struct Uniform {
+    int32_t location = -1;
+    float sent[4] = {};
+    bool valid = false;
+};
+
+struct ObjectState {
+    OArrayPool *pool = nullptr;
+    OArraySection *sections[QUIVER_ICON_COUNT] = {};
+    OShader *shader = nullptr;
+    uint light_texture = 0;
+    Uniform fade_a, fade_b, fade, reflect_color, light_color, shade_color;
+    Uniform light_pos[6];
+    QObjectLight lights[Q_OBJECT_LIGHTS] = {};
+    uint light_frame = 0;
+    QObjectCounters counters = {};
+    bool unknown_reported = false;
+};
+
+ObjectState g;
+
+void send(Uniform &u, uint components, float a, float b = 0, float c = 0, float d = 0) {
+    const float value[4] = {a, b, c, d};
+    if (u.valid && std::memcmp(u.sent, value, sizeof value) == 0) return;
+    std::memcpy(u.sent, value, sizeof value);
+    u.valid = true;
+    g.counters.uniform_uploads++;
+    if (components == 1)
+        o_gl.glUniform1fARB(u.location, a);
+    else if (components == 3)
+        o_gl.glUniform3fARB(u.location, a, b, c);
+    else
+        o_gl.glUniform4fARB(u.location, a, b, c, d);
+}
+
+void light_texture_create() {
+    glEnable(GL_TEXTURE_2D);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, QUIVER_ICON_LIGHT_SIZE, QUIVER_ICON_LIGHT_SIZE, 0,
+                 GL_RGB, GL_UNSIGNED_BYTE, quiver_icon_light_image);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glDisable(GL_TEXTURE_2D);
+    g.light_texture = texture;
+}
+
+}  // namespace
+
+void q_object_lights_update(const HInputState *input) {
+    if (input->frame_number == g.light_frame) return;
+    g.light_frame = input->frame_number;
+    float dt = float(input->delta_time);
+    uint count = input->pointer_count < Q_OBJECT_LIGHTS ? input->pointer_count : Q_OBJECT_LIGHTS;
+    for (uint i = 0; i < count; i++) {
+        const HPointer &p = input->pointers[i];
+        QObjectLight &light = g.lights[i];
+        light.x = p.pointer_x;
+        light.y = p.pointer_y;
+        if (p.button[0])
+            light.intensity = (1 - 5 * dt) * light.intensity + 5 * dt;
+        else if (p.delta_pointer_x > 0.001f || p.delta_pointer_x < -0.001f ||
+                 p.delta_pointer_y > 0.001f || p.delta_pointer_y < -0.001f)
+            light.intensity = (1 - dt) * light.intensity + 0.5f * dt;
+        else
+            light.intensity = (1 - dt) * light.intensity;
+    }
+    for (uint i = count; i < Q_OBJECT_LIGHTS; i++) g.lights[i].intensity *= 1 - dt;
+}
+
+const QObjectLight *q_object_lights(void) { return g.lights; }
+
+void q_object_lights_reset(void) {
+    std::memset(g.lights, 0, sizeof g.lights);
+    g.light_frame = 0;
+}
+
+float q_object_flattening(const float *top, float x, float y, float z, const HInputState *input,
+                          float flatness) {
+    float vx = top[0] * x + top[4] * y + top[8] * z + top[12];
+    float vy = top[1] * x + top[5] * y + top[9] * z + top[13];
+    float vz = top[2] * x + top[6] * y + top[10] * z + top[14];
+    float d = 1000000;
+    for (uint i = 0; i < input->pointer_count; i++) {
+        float dx = 5 * (vx / vz + input->pointers[i].pointer_x);
+        float dy = 5 * (vy / vz + input->pointers[i].pointer_y);
+        if (dx * dx + dy * dy < d || i == 0) d = dx * dx + dy * dy;
+    }
+    float far = 1 - 1 / (d + 1);
+    return far * (1 - flatness);
+}
+
+const QObjectCounters *q_object_counters(void) { return &g.counters; }
+
+OArrayPool *q_object_pool(void) { return g.pool; }
+
+const OArraySection *q_object_section(uint icon) {
+    return icon < QUIVER_ICON_COUNT ? g.sections[icon] : nullptr;
+}
+
+OShader *q_object_shader(void) { return g.shader; }
+
+uint q_object_light_texture(void) { return g.light_texture; }
+
+extern "C" void quiver_object_init(void) {
+    if (g.shader != nullptr) return;
+    uint total = 0;
+    for (uint i = 0; i < QUIVER_ICON_COUNT; i++) total += quiver_icon_vertex_counts[i];
+    const uint types[2] = {O_TYPE_FLOAT, O_TYPE_FLOAT};
+    const uint sizes[2] = {3, 4};
+    g.pool = o_array_allocate(total, types, sizes, 2);
+    for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+        g.sections[i] = o_array_section_allocate(g.pool, quiver_icon_vertex_counts[i]);
+        o_array_load(g.pool, g.sections[i], quiver_icon_vertex_arrays[i], 0,
+                     quiver_icon_vertex_counts[i]);
+    }
+    g.shader = o_shader_create(kVertexSource, kFragmentSource, "3Dobjects");
+    o_shader_set(g.shader);
+    g.counters.shader_sets++;
+    light_texture_create();
+    o_shader_active_texture(g.shader, 0, g.light_texture);
+    o_shader_active_texture(g.shader, 1, 0);
+    g.fade_a.location = o_shader_uniform_location(g.shader, "fade_a");
+    g.fade_b.location = o_shader_uniform_location(g.shader, "fade_b");
+    g.fade.location = o_shader_uniform_location(g.shader, "fade");
+    g.reflect_color.location = o_shader_uniform_location(g.shader, "reflect_color");
+    g.light_color.location = o_shader_uniform_location(g.shader, "light_color");
+    g.shade_color.location = o_shader_uniform_location(g.shader, "shade_color");
+    // The program is never linked again, so the light locations are fixed too.
+    for (int k = 0; k < 6; k++)
+        g.light_pos[k].location = o_shader_uniform_location(g.shader, kLightNames[k]);
+    send(g.fade_a, 3, 0.5f, 0.5f, 0.5f);
+    send(g.fade_b, 3, -0.45f, -0.45f, -0.45f);
+    send(g.reflect_color, 3, 1, 1, 1);
+    send(g.light_color, 3, 0.3f, 0.4f, 0.5f);
+    send(g.shade_color, 3, 0.1f, 0.1f, 0.1f);
+}
+
+extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float y, float z,
+                                   float scale, float flatness, const float *color) {
+    if (input->mode != HAM_DRAW || g.shader == nullptr) return;
+    // Icon numbers come from callers' files too (the layout editor's); an
+    // unknown one draws nothing rather than reading past the table, and is
+    // reported once (it would come again every frame).
+    if (icon >= QUIVER_ICON_COUNT) {
+        if (!g.unknown_reported)
+            std::printf("quiver_object_draw: there is no icon %u; icons are numbered 0 to %u.\n",
+                        icon, QUIVER_ICON_COUNT - 1);
+        g.unknown_reported = true;
+        return;
+    }
+    o_shader_set(g.shader);
+    g.counters.shader_sets++;
+    q_object_lights_update(input);
+    OMatrix *matrix = o_matrix_get();
+    float o = q_object_flattening(matrix->stack[matrix->depth], x, y, z, input, flatness);
+    for (int k = 0; k < 6; k++)
+        send(g.light_pos[k], 4, g.lights[k].x, g.lights[k].y, -0.75f, g.lights[k].intensity);
+    float body = 0.4f - 0.3f * o;
+    send(g.fade_a, 3, body, body, body);
+    if (color != nullptr) {
+        send(g.fade_b, 3, color[0], color[1], color[2]);
+    } else {
+        float grey = 0.7f - 0.4f * o;
+        send(g.fade_b, 3, grey, grey, grey);
+    }
+    o_matrix_push(nullptr);
+    o_matrix_translate(nullptr, x, y, z);
+    o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
+    send(g.fade, 1, o);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    o_array_bind(g.pool);
+    o_shader_matrices_update();
+    const OArraySection *section = g.sections[icon];
+    glDrawArrays(GL_TRIANGLES, GLint(section->start), GLsizei(section->count));
+    g.counters.draws++;
+    o_matrix_pop(nullptr);
+}

@@ -1,0 +1,45 @@
+// Inside the 3D icons: the pointer light table and the proximity rule, kept
+// apart from GL so they can be checked without a display, and counters of
+// what the draws sent to GL.
+#pragma once
+
+#include "quiver.h"
+
+#include <cstdint>
+
+#define Q_OBJECT_LIGHTS 256 /* one light per pointer index */
+
+struct QObjectLight {
+    float x, y;
+    float intensity;
+};
+
+// Once per frame (when frame_number differs from the last update): every
+// pointer's light follows it, rising towards 1 while its first button is
+// down (factor 5 dt), rising a little while it moves, decaying otherwise;
+// entries from pointer_count on decay.
+void q_object_lights_update(const HInputState *input);
+const QObjectLight *q_object_lights(void);
+// Back to zero intensities and frame 0, as at start-up.
+void q_object_lights_reset(void);
+
+// How flat an icon at (x, y, z) of the model-view matrix top (16 floats,
+// column-major) is drawn: 0 full depth, towards 1 pressed flat. Pointers
+// near its projected centre bring it up; flatness 1 keeps it at 0.
+float q_object_flattening(const float *top, float x, float y, float z, const HInputState *input,
+                          float flatness);
+
+// What the icon draws sent to GL since start-up.
+struct QObjectCounters {
+    uint64_t draws;            // glDrawArrays calls
+    uint64_t uniform_uploads;  // glUniform calls of the icon shader (matrices not included)
+    uint64_t shader_sets;      // o_shader_set calls
+};
+const QObjectCounters *q_object_counters(void);
+
+// The icon pool and one icon's section (null before quiver_object_init or
+// for numbers from 82 on).
+OArrayPool *q_object_pool(void);
+const OArraySection *q_object_section(uint icon);
+OShader *q_object_shader(void);
+uint q_object_light_texture(void);
