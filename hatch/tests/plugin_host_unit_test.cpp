@@ -148,6 +148,8 @@ TEST_F(PluginTest, ALibraryWithoutEntryPointFailsAndLoadingGoesOn) {
     EXPECT_EQ(Frames(1), "MAIN main_a 0\n");
 }
 
+// The ELF checks before loading and a crash's signal are the POSIX host's.
+#ifndef _WIN32
 TEST_F(PluginTest, ACutPluginIsSkippedAndLoadingGoesOn) {
     // The first 4 KiB of a real plug-in, as a half-finished copy leaves it.
     std::filesystem::copy_file(PROBE_MAIN_B, dir_ / "cut.so");
@@ -170,6 +172,7 @@ TEST_F(PluginTest, WhatWasWrittenBeforeAPluginCrashedIsInTheFiles) {
     EXPECT_NE(out.find("FOUND\nLoading: crash.so TABLE crash "), std::string::npos) << out;
     EXPECT_EQ(ReadFile("my_stderr.txt"), "CRASH crash");
 }
+#endif
 
 TEST_F(PluginTest, AnEventPumpForEveryMessageThatConsumesHidesThemAll) {
     Install(PROBE_EVENT_PUMP, "pump" LIB);
