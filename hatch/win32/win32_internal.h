@@ -49,3 +49,6 @@ void h_win32_multisample_attributes(uint32_t samples, bool stereo,
 
 // One WM_TOUCH message's points in the core's form (the flags share their values).
 void h_win32_touch_points(const TOUCHINPUT *inputs, uint32_t count, HTouchPoint *points);
+
+// Tests put stand-ins for the User32 touch functions here (null: look them up again).
+void h_win32_touch_functions_set(void *get_info, void *close_handle);

@@ -33,6 +33,11 @@ void h_win32_touch_register(HWND window) {
     if (g_register) g_register(window, TWF_FINETOUCH);
 }
 
+void h_win32_touch_functions_set(void *get_info, void *close_handle) {
+    g_get_info = reinterpret_cast<GetTouchInputInfoFunc>(get_info);
+    g_close_handle = reinterpret_cast<CloseTouchInputHandleFunc>(close_handle);
+}
+
 bool h_ws_touch_available() { return g_get_info != nullptr && g_close_handle != nullptr; }
 
 static_assert(TOUCHEVENTF_MOVE == H_TOUCHEVENTF_MOVE && TOUCHEVENTF_DOWN == H_TOUCHEVENTF_DOWN &&
