@@ -139,21 +139,28 @@ esac
 case $CASE in
 platform_test)
     # Start-up reads the clipboard another client owns, then sets its own text.
-    run_dir "$PLATFORM_TEST" "$BUILD/plugins/test_toggles/test_toggles.dll" "$HATCH_EVENTS"
-    # Wine's desktop process mirrors the X clipboard once it runs; a program
-    # shown and closed first starts it, so it sees the other client take over.
-    start hatch_events.exe "Hatch Events" || exit 1
-    xdotool key --clearmodifiers alt+F4
-    wait_exit 10
-    printf 'text from another client' | xclip -quiet -selection clipboard -i &
-    OWNER=$!
-    wait_for 5 sh -c 'xclip -o -selection clipboard >/dev/null 2>&1'
-    start platform_test.exe "$TITLE" || exit 1
+    run_dir "$PLATFORM_TEST" "$BUILD/plugins/test_toggles/test_toggles.dll"
+    # Wine's mirror of the X clipboard catches up with another client's new
+    # selection in its own time (up to a few seconds, from a thread the first
+    # clipboard call starts): a start that read nothing is tried again, after
+    # the other client took the clipboard back from it.
+    for attempt in 1 2 3 4; do
+        printf 'text from another client' | xclip -quiet -selection clipboard -i 2>/dev/null &
+        OWNER=$!
+        wait_for 5 sh -c 'xclip -o -selection clipboard | grep -q "another client"'
+        rm -f "$RUN/my_stdout.txt"
+        start platform_test.exe "$TITLE" || exit 1
+        wait_for 10 has_text "$RUN/my_stdout.txt" "3:Test Toggle B - 0" ||
+            fail "the toggle settings were not listed"
+        has_text "$RUN/my_stdout.txt" "reading out (null) form the clipboard" || break
+        xdotool key --clearmodifiers alt+F4
+        wait_exit 10
+        kill $OWNER 2>/dev/null
+        sleep 1
+    done
     kill $OWNER 2>/dev/null
-    wait_for 10 has_text "$RUN/my_stdout.txt" "3:Test Toggle B - 0" ||
-        fail "the toggle settings were not listed"
     has_text "$RUN/my_stdout.txt" "reading out text from another client form the clipboard" &&
-        pass "start-up read the other client's clipboard text" ||
+        pass "start-up read the other client's clipboard text (start $attempt)" ||
         fail "clipboard line: $(grep -a 'reading out' "$RUN/my_stdout.txt")"
     clip=$(xclip -o -selection clipboard 2>/dev/null)
     [ "$clip" = "Hey Boy hey girl" ] && pass "xclip reads the program's clipboard text" ||
@@ -231,6 +238,9 @@ pointer)
     for spot in "0 0" "200 -100"; do
         read -r dx dy <<<"$spot"
         mx=$((X + WIDTH / 2 + dx)) my=$((Y + HEIGHT / 2 - dy + 12))
+        # A line is printed for a change only: the cursor comes from elsewhere.
+        xdotool mousemove $((mx + 30)) $((my + 30))
+        sleep 0.2
         xdotool mousemove $mx $my
         sleep 0.4
         want_x=$(coordinate $dx) want_y=$(coordinate $dy)
@@ -242,10 +252,12 @@ pointer)
         fi
     done
     xdotool mousedown 1
-    sleep 0.3
-    xdotool mouseup 1
     wait_for 5 sh -c "grep -aq 'pointer 0 \"mouse\" x 0.50000 y -0.25000 buttons 100' '$RUN/my_stdout.txt'" &&
         pass "the left button shows as held" || fail "no held left button in the pointer lines"
+    xdotool mouseup 1
+    # Released: a second line at that spot with no button (the first was the move's).
+    wait_for 5 sh -c "[ \$(grep -ac 'pointer 0 \"mouse\" x 0.50000 y -0.25000 buttons 000' '$RUN/my_stdout.txt') -ge 2 ]" &&
+        pass "the release shows" || fail "the left button's release is missing"
     xdotool key --clearmodifiers Return
     wait_for 5 has_text "$RUN/my_stdout.txt" "button press \"Return\" code 13" &&
         pass "Return arrives as code 13" || fail "no Return line"
