@@ -2,11 +2,11 @@
 // includes this header; the core sees nothing but h_window_system.h.
 #pragma once
 
+#include "h_message_queue.h"
 #include "h_window_system.h"
 
 #include <windows.h>
 
-#include <deque>
 #include <string>
 
 struct HWin32 {
@@ -21,7 +21,7 @@ struct HWin32 {
     bool creating = false;  // inside CreateWindowEx: its messages belong to the new window
 
     // Messages the window procedure took for the core, in arrival order.
-    std::deque<HMessage> queue;
+    HMessageQueue queue;
 };
 
 HWin32 &h_win32();
