@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "editor_file.h"
 #include "editor_history.h"
@@ -84,15 +84,14 @@ boolean q_editor_recovery_keep(const char *save_path, std::string *out) {
     struct stat st;
     if (stat(found.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return FALSE;
     *out = found;
-    // link() never replaces an existing file, so an earlier kept one stays.
+    // The first free name; a kept file of an even earlier run stays.
     for (unsigned n = 1; n < 1000; n++) {
-        std::string kept = found + "." + std::to_string(n);
-        if (link(found.c_str(), kept.c_str()) == 0) {
-            unlink(found.c_str());
-            *out = kept;
-            break;
-        }
-        if (errno != EEXIST) break;
+        const std::filesystem::path kept = found + "." + std::to_string(n);
+        std::error_code error;
+        if (std::filesystem::exists(kept, error) || error) continue;
+        std::filesystem::rename(found, kept, error);
+        if (!error) *out = kept.string();
+        break;
     }
     say_found(*out);
     return TRUE;
