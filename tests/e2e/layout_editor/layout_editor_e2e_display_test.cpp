@@ -225,6 +225,9 @@ wait 90
 screenshot robot_saved.png
 )"));
     Start(editor_);
+    // Some 300 frames: slow ones when the machine is busy.
+    ASSERT_TRUE(wait_until([&] { return !editor_.running(); }, std::chrono::seconds(180)))
+        << editor_.output();
     EXPECT_EQ(editor_.wait_exit(), 0) << editor_.output();
     ASSERT_TRUE(editor_.file_exists("after.layout")) << editor_.output();
     ASSERT_TRUE(q_editor_load((editor_.dir() + "/after.layout").c_str()));
