@@ -156,6 +156,9 @@ void q_manipulator_cycle_on(QManipulatorKind<Slot> &kind, QManipulatorUserButton
                             const uint *handle_part) {
     HInputState *input = call.input;
     if (input->mode != HAM_EVENT) return;
+    // Resolved in every event pass, not only on a press: the draw pass's
+    // highlight asks what is under the pointers while a drag goes on.
+    quiver_element_resolve(input);
     Slot *slots = q_manipulator_slots(kind);
     uint pointers = input->pointer_count < QUIVER_MANIPULATOR_USER_SLOT
                         ? input->pointer_count
