@@ -43,3 +43,5 @@ void gallery_page_panels(GalleryContext *context);
 // All 82 icons with their numbers, lit by the pointer; a click selects one.
 void gallery_page_icons(GalleryContext *context);
 void gallery_page_manipulators(GalleryContext *context);
+// The box and rotation manipulators.
+void gallery_page_boxes(GalleryContext *context);

@@ -7,5 +7,6 @@ const GalleryPage gallery_pages[] = {
     {"Panels", gallery_page_panels},
     {"Icons", gallery_page_icons},
     {"Manipulators", gallery_page_manipulators},
+    {"Boxes", gallery_page_boxes},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];
