@@ -13,7 +13,6 @@
 namespace {
 
 constexpr float kTabHeight = 0.12f;
-constexpr float kTabWidth = 0.25f;
 
 struct Gallery {
     unsigned page = 0;
@@ -38,7 +37,11 @@ float view_set(void) {
     return a;
 }
 
-float tab_x(unsigned index) { return -1.0f + kTabWidth * float(index); }
+// Ten tabs of 0.2 across the width; more share it.
+float tab_x(unsigned index) {
+    const float width = gallery_page_count > 10 ? 2.0f / float(gallery_page_count) : 0.2f;
+    return -1.0f + width * float(index);
+}
 
 void page_select(unsigned page) {
     if (page >= gallery_page_count || page == gallery.page) return;
@@ -46,9 +49,10 @@ void page_select(unsigned page) {
     gallery_report("page %s", gallery_pages[page].name);
 }
 
-// Tabs across the top: a click on one, or Page Up / Page Down, changes the page.
-void tabs_event(HInputState *input, float aspect) {
-    for (uint i = 0; i < input->button_event_count; i++) {
+// Tabs across the top, text buttons: a click on one, or Page Up / Page
+// Down, changes the page.
+void tabs(HInputState *input, float aspect) {
+    for (uint i = 0; i < input->button_event_count && input->mode == HAM_EVENT; i++) {
         const HButtonEvent &event = input->button_event[i];
         if (!event.state) continue;
         if (event.button == hatch_buttons[HATCH_BUTTON_NEXT].code)
@@ -56,20 +60,13 @@ void tabs_event(HInputState *input, float aspect) {
         if (event.button == hatch_buttons[HATCH_BUTTON_PREVIOUS].code)
             page_select((gallery.page + gallery_page_count - 1) % gallery_page_count);
     }
-    if (input->pointer_count == 0) return;
-    const HPointer &mouse = input->pointers[0];
-    if (!mouse.button[0] && mouse.last_button[0] && mouse.pointer_y > aspect - kTabHeight) {
-        int index = int((mouse.pointer_x + 1.0f) / kTabWidth);
-        if (index >= 0) page_select(unsigned(index));
-    }
-}
-
-void tabs_draw(float aspect) {
     for (unsigned i = 0; i < gallery_page_count; i++) {
-        float shade = i == gallery.page ? 1.0f : 0.55f;
-        quiver_text_line_draw(tab_x(i) + 0.02f, aspect - kTabHeight * 0.6f, kGalleryTextSize,
-                              QUIVER_T_SPACE, gallery_pages[i].name, shade, shade, shade, 1.0f,
-                              uint(-1));
+        const float shade = i == gallery.page ? 1.0f : 0.55f;
+        if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]),
+                               tab_x(i) + 0.02f, aspect - kTabHeight * 0.6f, 0, kGalleryTextSize,
+                               QUIVER_T_SPACE, quiver_translate(gallery_pages[i].name), shade,
+                               shade, shade, 1, 1, 0.85f, 0.2f, 1))
+            page_select(i);
     }
 }
 
@@ -84,9 +81,8 @@ void action(HInputState *input, void *user) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        tabs_draw(aspect);
     }
-    if (input->mode == HAM_EVENT) tabs_event(input, aspect);
+    tabs(input, aspect);
     GalleryContext context = {input, aspect};
     gallery_pages[gallery.page].action(&context);
 }
@@ -101,14 +97,18 @@ unsigned page_from_environment() {
 
 }  // namespace
 
-void gallery_label(float x, float y, const char *text) {
+void gallery_text(float x, float y, const char *text) {
     quiver_text_line_draw(x, y, kGalleryTextSize, QUIVER_T_SPACE, text, 1, 1, 1, 1, uint(-1));
+}
+
+void gallery_label(float x, float y, const char *text) {
+    gallery_text(x, y, quiver_translate(text));
 }
 
 void gallery_value(float x, float y, const char *label, double value) {
     char line[96];
-    snprintf(line, sizeof line, "%s %g", label, value);
-    gallery_label(x, y, line);
+    snprintf(line, sizeof line, "%s %g", quiver_translate(label), value);
+    gallery_text(x, y, line);
 }
 
 void gallery_report(const char *format, ...) {

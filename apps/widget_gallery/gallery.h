@@ -28,8 +28,11 @@ extern const unsigned gallery_page_count;
 // default, QUIVER_T_SIZE, is meant for labels inside 3D scenes).
 constexpr float kGalleryTextSize = 0.016f;
 
-// A label at (x, y) of the flat page view, white, at the gallery's text size.
+// A label at (x, y) of the flat page view, white, at the gallery's text size,
+// in the words of quiver_language_translation.txt when it has them.
 void gallery_label(float x, float y, const char *text);
+// Text drawn the same way as it stands: values, what a user typed.
+void gallery_text(float x, float y, const char *text);
 // A label followed by a value, drawn the same way.
 void gallery_value(float x, float y, const char *label, double value);
 // One line on standard output (my_stdout.txt), flushed at once: what a page
@@ -43,5 +46,15 @@ void gallery_page_panels(GalleryContext *context);
 // All 82 icons with their numbers, lit by the pointer; a click selects one.
 void gallery_page_icons(GalleryContext *context);
 void gallery_page_manipulators(GalleryContext *context);
+// Text buttons in three alignments and a button list; clicks are reported.
+void gallery_page_buttons(GalleryContext *context);
+// The radial text popup, opened by holding the right button.
+void gallery_page_popup(GalleryContext *context);
+// Icon buttons, toggles and a popup icon with content of its own.
+void gallery_page_icon_widgets(GalleryContext *context);
+// Gamepad navigation, with the keyboard standing in for a gamepad user.
+void gallery_page_navigation(GalleryContext *context);
+// 256 text buttons and 64 icon buttons at once, for measuring a frame.
+void gallery_page_many_widgets(GalleryContext *context);
 // The box and rotation manipulators.
 void gallery_page_boxes(GalleryContext *context);

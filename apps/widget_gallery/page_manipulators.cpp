@@ -127,7 +127,7 @@ void labels_draw(float aspect) {
         else
             std::snprintf(line, sizeof line, "%.2f %.2f %.2f", cell.value[0], cell.value[1],
                           cell.value[2]);
-        gallery_label(x, y - 0.2f, line);
+        gallery_text(x, y - 0.2f, line);
     }
 }
 

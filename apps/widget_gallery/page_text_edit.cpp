@@ -61,8 +61,8 @@ void edits(GalleryContext *context) {
     const char *labels[] = {"Line", "Password", "Int", "Uint", "Float", "Double", "Two users"};
     for (int i = 0; i < 7; i++) gallery_label(kLabelX, rows[i], labels[i]);
     char text[96];
-    snprintf(text, sizeof text, "value: %s", page.line);
-    gallery_label(kValueX, rows[0], text);
+    snprintf(text, sizeof text, "%s %s", quiver_translate("value:"), page.line);
+    gallery_text(kValueX, rows[0], text);
     // The password itself is never shown: only how long it is.
     gallery_value(kValueX, rows[1], "length:", double(strlen(page.password)));
     gallery_value(kValueX, rows[2], "value:", page.whole);

@@ -7,6 +7,11 @@ const GalleryPage gallery_pages[] = {
     {"Panels", gallery_page_panels},
     {"Icons", gallery_page_icons},
     {"Manipulators", gallery_page_manipulators},
+    {"Buttons", gallery_page_buttons},
+    {"Popup", gallery_page_popup},
+    {"Icon widgets", gallery_page_icon_widgets},
+    {"Navigation", gallery_page_navigation},
+    {"Many widgets", gallery_page_many_widgets},
     {"Boxes", gallery_page_boxes},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

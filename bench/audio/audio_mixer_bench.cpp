@@ -6,7 +6,7 @@
 // and "allocations" what the mixing allocated (it must be 0).
 #include <benchmark/benchmark.h>
 
-#include "allocation_counter.h"
+#include "allocation_count.h"
 #include "audio_mixer.h"
 #include "audio_samples.h"
 

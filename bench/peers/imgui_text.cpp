@@ -4,7 +4,7 @@
 // font (13 pixels, a 17-pixel line pitch). ImGui culls lines outside its
 // window, so the lines and glyphs it really draws are counted and printed to
 // stdout after the first frame. Swaps with glXSwapBuffers itself so the frame
-// meter (bench/frame_meter) sees the frames; runs until the meter ends it.
+// counter (tests/support/frame_counter) sees the frames; runs until the counter ends it.
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl2.h>

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A frame of the widget gallery on one page, measured from inside: the robot
 # plug-in plays a script and reports CPU and wall time per frame, the
-# preloaded frame census counts draws, uniform uploads and heap allocations
+# preloaded frame counter counts draws, uniform uploads and heap allocations
 # per frame (ours: the program's own code; others: driver, Xlib, runtime).
 #   bench/quiver/gallery_frame_census.sh [build dir] [page]
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is none.
@@ -10,8 +10,8 @@ BUILD=$(cd "${1:-build}" && pwd)
 PAGE=${2:-Panels}
 GALLERY=$BUILD/apps/widget_gallery/widget_gallery
 ROBOT=$BUILD/plugins/robot/robot.so
-CENSUS=$BUILD/bench/frame_census/frame_census.so
-for f in "$GALLERY" "$ROBOT" "$CENSUS"; do
+COUNTER=$BUILD/tests/support/frame_counter/frame_counter.so
+for f in "$GALLERY" "$ROBOT" "$COUNTER"; do
     [ -e "$f" ] || { echo "missing $f: build first" >&2; exit 1; }
 done
 if [ -z "$DISPLAY" ]; then
@@ -22,15 +22,15 @@ run() {  # name, robot script
     dir=$(mktemp -d /tmp/gallery_census_XXXXXX)
     cp "$ROBOT" "$dir/robot.so"
     printf '%s\n' "$2" > "$dir/robot_script.txt"
-    (cd "$dir" && GALLERY_PAGE=$PAGE FRAME_CENSUS_OUT=census.json FRAME_CENSUS_SKIP=150 \
-        LD_PRELOAD=$CENSUS timeout 120 "$GALLERY" >/dev/null 2>&1) || true
+    (cd "$dir" && GALLERY_PAGE=$PAGE FRAME_COUNT_JSON=frame_count.json FRAME_COUNT_SKIP=150 \
+        FRAME_COUNT_FRAMES=300 LD_PRELOAD=$COUNTER timeout 120 "$GALLERY" >/dev/null 2>&1) || true
     echo "$1 frames:"
-    echo "  census $(cat "$dir/census.json" 2>/dev/null || echo missing)"
+    echo "  census $(cat "$dir/frame_count.json" 2>/dev/null || echo missing)"
     echo "  robot  $(cat "$dir/robot_report.json" 2>/dev/null || echo missing)"
     rm -rf "$dir"
 }
 
-# The census starts at frame 150, where the robot says "measure".
+# The count starts at frame 150, where the robot says "measure".
 run "$PAGE, pointer at rest" "wait 150
 measure
 wait 300"

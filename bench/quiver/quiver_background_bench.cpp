@@ -5,6 +5,7 @@
 // Panels are 0.5 x 0.4 of a view two units wide (200 x 160 pixels here).
 #include "quiver.h"
 
+#include "flat_view.h"
 #include "gl_bench_main.h"
 #include "q_background.h"
 
@@ -18,15 +19,9 @@ int g_id;
 
 // A flat view in which pointer space is the plane z = 0, one frame's draw pass.
 struct Scene {
-    OMatrix matrix, *previous;
+    FlatView view;
     QBackgroundCounters start;
     Scene() {
-        o_matrix_identity(&matrix);
-        o_matrix_frustum(&matrix, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
-        o_matrix_translate(&matrix, 0, 0, -1);
-        previous = o_matrix_get();
-        o_matrix_set(&matrix);
-        glViewport(0, 0, 800, 600);
         g_input.pointers = g_pointers;
         g_input.pointer_count = 1;
         g_input.delta_time = 1.0 / 60;
@@ -44,7 +39,6 @@ struct Scene {
         state.counters["uniforms_per_panel"] =
             double(end.uniform_uploads - start.uniform_uploads) / n;
         state.SetItemsProcessed(panels);
-        o_matrix_set(previous);
     }
 };
 

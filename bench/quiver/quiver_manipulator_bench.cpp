@@ -4,74 +4,17 @@
 // their elements), in CPU milliseconds per frame. Run under Xvfb:
 //   xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" ./quiver_manipulator_bench
 // Counters per frame: draws (icon glDrawArrays), elements registered, and
-// heap allocations made while the passes ran (malloc, calloc and realloc are
-// counted here, in the executable), ours apart from the GL driver's.
+// heap allocations made while the passes ran (counted in-process by
+// allocation_count.h), ours apart from the GL driver's.
 #include "quiver.h"
 
-#include "gl_start.h"
+#include "allocation_count.h"
+#include "gl_bench_main.h"
 #include "q_object.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-#include <execinfo.h>
 #include <time.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <cstring>
-
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *pointer, size_t size);
-}
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_ours{0}, g_others{0};
-thread_local bool g_inside = false;
-const void *g_program_base = nullptr;
-
-// Who asked: the first caller outside the C and C++ runtimes is this
-// executable (our libraries are linked into it) or a shared library.
-bool asked_by_us() {
-    void *frames[12];
-    const int depth = backtrace(frames, 12);
-    for (int i = 2; i < depth; i++) {  // past this function and the allocator
-        Dl_info info;
-        if (dladdr(frames[i], &info) == 0 || info.dli_fname == nullptr) continue;
-        const char *name = std::strrchr(info.dli_fname, '/');
-        name = name != nullptr ? name + 1 : info.dli_fname;
-        if (std::strncmp(name, "libc.so", 7) == 0 || std::strncmp(name, "libstdc++", 9) == 0)
-            continue;
-        return info.dli_fbase == g_program_base;
-    }
-    return false;
-}
-
-void count() {
-    if (!g_counting.load(std::memory_order_relaxed) || g_inside) return;
-    g_inside = true;
-    (asked_by_us() ? g_ours : g_others)++;
-    g_inside = false;
-}
-
-}  // namespace
-
-extern "C" void *malloc(size_t size) {
-    count();
-    return __libc_malloc(size);
-}
-extern "C" void *calloc(size_t n, size_t size) {
-    count();
-    return __libc_calloc(n, size);
-}
-extern "C" void *realloc(void *pointer, size_t size) {
-    count();
-    return __libc_realloc(pointer, size);
-}
 
 namespace {
 
@@ -86,6 +29,7 @@ struct Scene {
 Scene scene;
 
 void setup() {
+    quiver_object_init();
     for (int i = 0; i < kHandles; i++) {
         scene.points[i][0] = -3.1f + 0.2f * float(i % kColumns);
         scene.points[i][1] = 0;
@@ -144,19 +88,20 @@ void frames(benchmark::State &state, bool dragging) {
     pass(HAM_DRAW);
     const uint64_t draws_before = q_object_counters()->draws;
     long elements = 0;
-    g_ours = g_others = 0;
+    long ours = 0, others = 0;
     double event_ms = 0, draw_ms = 0;
     for (auto _ : state) {
         pointer_step(dragging, frame++);
         scene.input.frame_number++;
-        g_counting = true;
+        const long ours_before = allocation_count_ours(), others_before = allocation_count_others();
         const double t0 = thread_ms();
         pass(HAM_EVENT);
         const double t1 = thread_ms();
         pass(HAM_DRAW);
         const double t2 = thread_ms();
         pass(HAM_MAIN);
-        g_counting = false;
+        ours += allocation_count_ours() - ours_before;
+        others += allocation_count_others() - others_before;
         event_ms += t1 - t0;
         draw_ms += t2 - t1;
         uint count = 0;
@@ -169,8 +114,8 @@ void frames(benchmark::State &state, bool dragging) {
     state.counters["draw_cpu_ms"] = draw_ms / n;
     state.counters["draws/frame"] = double(q_object_counters()->draws - draws_before) / n;
     state.counters["elements/frame"] = double(elements) / n;
-    state.counters["our_allocs/frame"] = double(g_ours) / n;
-    state.counters["driver_allocs/frame"] = double(g_others) / n;
+    state.counters["our_allocs/frame"] = double(ours) / n;
+    state.counters["driver_allocs/frame"] = double(others) / n;
     if (dragging) {  // let go
         scene.pointers[0].last_button[0] = TRUE;
         scene.pointers[0].button[0] = FALSE;
@@ -188,15 +133,4 @@ BENCHMARK(BM_PointManipulators512Dragging)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Dl_info self;
-    if (dladdr(reinterpret_cast<void *>(&setup), &self) != 0) g_program_base = self.dli_fbase;
-    quiver_gl_start(800, 600);
-    quiver_object_init();
-    setup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return quiver_gl_bench_main(argc, argv, setup); }

@@ -4,7 +4,8 @@
 // icon shader), matrices (opal's matrix uploads for it), shader sets.
 #include "quiver.h"
 
-#include "gl_start.h"
+#include "flat_view.h"
+#include "gl_bench_main.h"
 #include "o_internal.h"
 #include "q_object.h"
 
@@ -17,18 +18,10 @@ namespace {
 constexpr uint kColumns = 14;
 
 struct Scene {
-    OMatrix matrix;
-    OMatrix *previous;
+    FlatView view;
     std::vector<HPointer> pointers = std::vector<HPointer>(256);
     HInputState input = {};
     Scene() {
-        // the gallery's flat view: the plane z = 0 spans pointer space
-        o_matrix_identity(&matrix);
-        o_matrix_frustum(&matrix, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
-        o_matrix_translate(&matrix, 0, 0, -1);
-        previous = o_matrix_get();
-        o_matrix_set(&matrix);
-        glViewport(0, 0, 800, 600);
         glEnable(GL_DEPTH_TEST);
         input.pointers = pointers.data();
         input.pointer_count = 1;
@@ -37,10 +30,7 @@ struct Scene {
         pointers[0].pointer_x = 0.1f;
         pointers[0].pointer_y = 0.05f;
     }
-    ~Scene() {
-        glDisable(GL_DEPTH_TEST);
-        o_matrix_set(previous);
-    }
+    ~Scene() { glDisable(GL_DEPTH_TEST); }
 };
 
 void report(benchmark::State &state, const QObjectCounters &before, uint64_t matrices_before,
@@ -100,11 +90,4 @@ BENCHMARK(BM_IconSameState)->Arg(5)->Arg(13)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    quiver_gl_start(800, 600);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return quiver_gl_bench_main(argc, argv); }

@@ -3,7 +3,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./quiver_text_edit_bench
 #include "quiver.h"
 
-#include "gl_start.h"
+#include "flat_view.h"
+#include "gl_bench_main.h"
 #include "q_text.h"
 #include "q_text_edit.h"
 
@@ -19,7 +20,6 @@ struct Edits {
     char text[kEdits][64];
     HPointer pointers[256] = {};
     HInputState input = {};
-    OMatrix matrix;
 };
 Edits edits;
 
@@ -27,15 +27,13 @@ uint g_glyphs;
 void count_glyph(uint8_t, uint, const void *) { g_glyphs++; }
 
 void setup() {
+    quiver_element_init();
+    quiver_text_edit_init();
     for (int i = 0; i < kEdits; i++) snprintf(edits.text[i], 64, "line edit number %03d", i);
     edits.input.pointers = edits.pointers;
     edits.input.pointer_count = 1;
     edits.input.user_count = 2;
-    o_matrix_identity(&edits.matrix);
-    o_matrix_frustum(&edits.matrix, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
-    o_matrix_translate(&edits.matrix, 0, 0, -1);
-    o_matrix_set(&edits.matrix);
-    glViewport(0, 0, 800, 600);
+    static FlatView view;  // for every benchmark, to the end of the program
     glEnable(GL_BLEND);
 }
 
@@ -83,14 +81,4 @@ BENCHMARK(BM_LineEditsEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    quiver_gl_start(800, 600);
-    quiver_element_init();
-    quiver_text_edit_init();
-    setup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return quiver_gl_bench_main(argc, argv, setup); }

@@ -9,7 +9,7 @@
 #           of a draw per line)
 #   glyph   text_scene, the glyph-by-glyph reference (the drawing as it was)
 #   platform_test
-# each under the frame meter (bench/frame_meter) on one Xvfb server, and prints
+# each under the frame counter (tests/support/frame_counter) on one Xvfb server, and prints
 # the medians over the rounds and the ratios. FRAMES (default 200) frames are
 # measured after WARMUP (default 30).
 set -e
@@ -35,7 +35,7 @@ if [ "$1" != "--inside" ]; then
         fi
     fi
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    targets="text_scene frame_meter platform_test"
+    targets="text_scene frame_counter platform_test"
     cmake --build "$BUILD" -j "$(nproc)" --target $targets
     cmake --build "$BUILD" -j "$(nproc)" --target imgui_text 2>/dev/null >/dev/null ||
         echo "The peer (bench/peers/imgui_text) is not built; it is skipped."
@@ -43,11 +43,11 @@ if [ "$1" != "--inside" ]; then
         "$ROOT/bench/text/run_text_bench.sh" --inside
 fi
 
-export FRAME_METER_FRAMES="${FRAMES:-200}" FRAME_METER_WARMUP="${WARMUP:-30}"
+export FRAME_COUNT_FRAMES="${FRAMES:-200}" FRAME_COUNT_SKIP="${WARMUP:-30}" FRAME_COUNT_EXIT=1
 RUNS="$BUILD/bench_runs/text"
 rm -rf "$RUNS"
 mkdir -p "$RUNS"
-METER="$BUILD/bench/frame_meter/frame_meter.so"
+COUNTER="$BUILD/tests/support/frame_counter/frame_counter.so"
 PEER="$BUILD/bench/peers/imgui_text"
 programs="ours raw peer raw_lines glyph platform_test"
 [ -x "$PEER" ] || programs="ours raw raw_lines glyph platform_test"
@@ -61,11 +61,11 @@ run() {  # program round
         platform_test) set -- "$BUILD/apps/platform_test/platform_test" ;;
         *) export TEXT_SCENE="$1"; set -- "$BUILD/bench/text/text_scene" ;;
     esac
-    vblank_mode=0 FRAME_METER_REPORT="$dir/meter.txt" LD_PRELOAD="$METER" \
+    vblank_mode=0 LD_PRELOAD="$COUNTER" \
         timeout 300 "$@" >stdout.txt 2>stderr.txt </dev/null || true
     unset TEXT_SCENE
     cd "$ROOT"
-    [ -s "$dir/meter.txt" ] || echo "  no report from $dir (see its stderr.txt)"
+    [ -s "$dir/frame_count.txt" ] || echo "  no report from $dir (see its stderr.txt)"
 }
 
 echo "Rounds: $ROUNDS; programs in each round: $programs"
@@ -76,9 +76,9 @@ while [ "$r" -le "$ROUNDS" ]; do
     r=$((r + 1))
 done
 
-# field program key: the median over the rounds of a key of the meter's report
+# field program key: the median over the rounds of a key of the counter's report
 median() {
-    for f in "$RUNS"/"$1"_[0-9]*/meter.txt; do
+    for f in "$RUNS"/"$1"_[0-9]*/frame_count.txt; do
         [ -s "$f" ] && awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$f"
     done | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'
 }
@@ -97,8 +97,8 @@ for p in $programs; do
     lines=$(glyphs "$p" "lines per frame")
     gps=$(awk -v g="$g" -v w="$wall" 'BEGIN { if (g == "" || w == "-" || w == 0) print "-"; else printf "%.0f", g * 1000 / w }')
     printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" "$p" "$wall" "$(median "$p" main_cpu_ms)" \
-        "$(median "$p" process_cpu_ms)" "$(median "$p" draws)" "$(median "$p" matrix_uploads)" \
-        "$(median "$p" own_allocations)" "$gps" "${lines:--}" "$(median "$p" samples)"
+        "$(median "$p" process_cpu_ms)" "$(median "$p" draws_per_frame)" \
+        "$(median "$p" matrix_uploads_per_frame)" "$(median "$p" ours_per_frame)" "$gps" "${lines:--}" "$(median "$p" samples)"
 done
 
 echo
@@ -109,8 +109,8 @@ for pair in "ours raw" "ours peer" "glyph ours" "raw_lines raw" "ours raw_lines"
     echo "  $1 / $2: $(ratio "$(median "$1" wall_ms)" "$(median "$2" wall_ms)")," \
         "$(ratio "$(median "$1" main_cpu_ms)" "$(median "$2" main_cpu_ms)")"
 done
-echo "  ours draws per line: $(ratio "$(median ours draws)" "$(glyphs ours "lines per frame")")"
-echo "platform_test: $(median platform_test draws) draws, $(median platform_test main_cpu_ms) ms" \
+echo "  ours draws per line: $(ratio "$(median ours draws_per_frame)" "$(glyphs ours "lines per frame")")"
+echo "platform_test: $(median platform_test draws_per_frame) draws, $(median platform_test main_cpu_ms) ms" \
     "main-thread CPU, $(median platform_test process_cpu_ms) ms process CPU," \
     "$(median platform_test wall_ms) ms wall per frame"
-echo "Reports: $RUNS/<program>_<round>/meter.txt"
+echo "Reports: $RUNS/<program>_<round>/frame_count.txt"

@@ -7,7 +7,7 @@
 //   raw_lines  the same, one draw call per line: what a draw per line costs
 //          the driver, apart from placing the glyphs
 //   glyph  the glyph-by-glyph reference, a draw call per glyph
-// It runs until the frame meter (bench/frame_meter) ends it, and prints the
+// It runs until the frame counter (tests/support/frame_counter) ends it, and prints the
 // glyphs it draws per frame to my_stdout.txt.
 #include "quiver.h"
 

@@ -4,9 +4,9 @@
 // a test installs a procedure under a name.
 #pragma once
 
+#include "h_message_queue.h"
 #include "h_window_system.h"
 
-#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -46,7 +46,7 @@ struct HFake {
     bool size_message_on_create = true;  // a new window reports its size, as real ones do
 
     // Scripted input.
-    std::deque<HMessage> messages;
+    HMessageQueue messages;
     int cursor_x = 0, cursor_y = 0;
     uint64_t counter = 0;
     uint64_t counter_frequency = 1000000000;

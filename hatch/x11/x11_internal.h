@@ -2,12 +2,12 @@
 // this header; the core sees nothing but h_window_system.h.
 #pragma once
 
+#include "h_message_queue.h"
 #include "h_window_system.h"
 
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,7 @@ struct HX11 {
     bool fullscreen = false;
 
     // Translated messages waiting for h_ws_message_next.
-    std::deque<HMessage> queue;
+    HMessageQueue queue;
 
     Atom wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0;
     Atom net_wm_name = 0, net_wm_state = 0, net_wm_state_fullscreen = 0, utf8_string = 0;

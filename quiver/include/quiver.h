@@ -11,11 +11,14 @@
  *   Font and text drawing
  *   Translation table
  *   Text editing widgets
+ *   Text buttons and the radial text popup
+ *   Icon buttons, toggles and popups
+ *   Gamepad navigation
  *   Manipulator machinery and point manipulators
  *   Constrained point, direction, radius and size manipulators
  *   Box manipulators
  *   Rotation manipulator
- * Widgets and further manipulators follow as their own sections.
+ * Further widgets and manipulators follow as their own sections.
  *
  * Start-up: quiver_translation_load before hatch_init; after o_init start
  * the parts in use (quiver_text_init, quiver_element_init, ...); then call
@@ -346,6 +349,102 @@ void quiver_text_insert_char(char *text, uint size, uint *select_start, uint *se
  * buffer of size bytes. Users at or above 256 are ignored. */
 void quiver_text_edit_begin(uint user, void *id, const char *text, uint size, boolean copy);
 
+/* ---- Text buttons and the radial text popup ---------------------------------------- */
+
+/* Widgets of this and the following sections share these rules. Each is one
+ * call made in every pass with the same arguments: it draws and registers its
+ * element in the draw pass, reacts in the event pass, and in other passes does
+ * nothing and returns its neutral value. id names its element (usually the
+ * address of the value it edits); two widgets on screen never share one.
+ * A widget is active (drawn in its highlight colour) while the element under
+ * a pointer is its id, or while a user whose focus is on it holds "Face A"
+ * this frame. It is activated by a pointer's release of button 0 over it (the
+ * click rule), by the forced element (quiver_element_forced_get), or by the
+ * gamepad rule (a user focused on it pressed "Face A" this frame). While the
+ * forced flag is clear, a widget called with a null id reports activation in
+ * every event pass. timer, where a widget takes one, is its appearance in
+ * 0..1; below 0.999 it draws its appearing form. */
+
+/* A line of text that acts as a push button: drawn with its baseline's left
+ * end at (pos_x - center * its length, pos_y), center 0 left-aligned, 0.5
+ * centred, 1 right-aligned; size is the letter size, spacing in letter
+ * sizes. TRUE in the event pass in which it was clicked or activated; no
+ * drag limit. */
+boolean quiver_text_button(HInputState *input, void *id, float pos_x, float pos_y, float center,
+                           float size, float spacing, const char *text, float red, float green,
+                           float blue, float alpha, float red_active, float green_active,
+                           float blue_active, float alpha_active);
+/* count text buttons one under the other from pos_y down (2.2 letter sizes
+ * apart), each aligned by center, all under id (line i is part i). In the
+ * event pass, the index of the line activated; otherwise a value outside
+ * 0..count-1. The forced element activates line 0. */
+uint quiver_text_button_list(HInputState *input, void *id, float pos_x, float pos_y, float center,
+                             float size, float spacing, const char **texts, uint count, float red,
+                             float green, float blue, float alpha, float red_active,
+                             float green_active, float blue_active, float alpha_active);
+/* A radial menu of count texts around (pos_x, pos_y), item 0 straight above
+ * the centre, growing clockwise, on the ring background. It draws in a view
+ * of its own (from the view vantage, so its plane lies on pointer space) and
+ * restores the caller's matrix. *time is the caller's opening time: while
+ * active it opens at once to 0.2 and then at 2 per second to 1; after that it
+ * closes at 2 per second and below 0.0001 draws nothing. In the event pass
+ * the index of the item user 0's pointer (more than 0.1 from the centre) or
+ * stick points at, else -1; -1 in other passes and while closed. Callers act
+ * on the value returned in the event pass in which their trigger is
+ * released. */
+uint quiver_popup_text(HInputState *input, float pos_x, float pos_y, const char **texts, uint count,
+                       float *time, boolean active, float red, float green, float blue,
+                       float red_active, float green_active, float blue_active);
+
+/* ---- Icon buttons, toggles and popups ---------------------------------------------- */
+
+/* One icon of the 3D set at (pos_x, pos_y) of the current matrix, scale
+ * wide, registered as a point. While timer is below 0.999 the icon appears:
+ * rotated by 360 - 360 timer degrees about z and scaled (timer, 2 - timer,
+ * timer) about its position. */
+
+/* A push button. Drawn tinted with color (float[3]; null: (0.2, 0.6, 1.0))
+ * while active, in its own colours otherwise. TRUE in the event pass of a
+ * release over it less than scale from where the button went down, of the
+ * forced element, or of Face A of a focused user. */
+boolean quiver_widget_icon_button(HInputState *input, void *id, uint icon, float pos_x, float pos_y,
+                                  float scale, float timer, float *color);
+/* Flips *state (a null state reads as FALSE and is not written) on the press
+ * over it, the forced element or Face A of a focused user, and returns TRUE
+ * in that event pass. Drawn (0.2, 0.6, 1.0) while TRUE, (1.0, 0.1, 0.3)
+ * while FALSE, 1.5 times brighter under a pointer. */
+boolean quiver_widget_icon_toggle(HInputState *input, void *id, boolean *state, uint icon,
+                                  float pos_x, float pos_y, float scale, float timer);
+
+/* Draws or handles a popup's content like any widget code, in every pass
+ * while the popup shows: time is its opening in 0..1, user the caller's. */
+typedef void (*QPopupFunc)(HInputState *input, float time, void *user);
+
+/* An icon that opens a popup where it is pressed: a press over it opens one
+ * for that pointer, which stays open after the release and closes at the
+ * next release once 90 % open (holding the press that long and letting go
+ * closes it too); a user focused on it opens one with Face A and closes it by
+ * letting go. A popup opens and closes at 4 per second and calls func in the
+ * event, draw and main passes while it shows (time above 0.001), so its
+ * content fades out for a quarter of a second after closing. In the draw pass
+ * func draws in the popup view (pointer space, like quiver_popup_text),
+ * moved to where the popup was opened when displace is TRUE. unused is not
+ * read. TRUE while a popup of this id is open. */
+boolean quiver_popup_detect_icon(HInputState *input, void *id, uint icon, float pos_x, float pos_y,
+                                 float scale, float timer, QPopupFunc func, void *user,
+                                 boolean displace, void *unused);
+
+/* ---- Gamepad navigation ---------------------------------------------------------- */
+
+/* Lets users without a pointer reach every widget: while a user leans a
+ * stick (an axis of type 1 with two or more dimensions, else any with two or
+ * more), an arrow is drawn from the user's focus along it and the element
+ * nearest to the point 0.4 x the stick ahead, among those ahead of the focus,
+ * is marked; Face B moves the focus there, and the shown focus glides after
+ * it (about a tenth of a second). Widgets then take Face A from a user whose
+ * focus is on them. Call it once per pass after every other widget. Draws in
+ * a view of its own and restores the caller's matrix. */
+void quiver_widget_navigation(HInputState *input);
 /* ---- Manipulator machinery and point manipulators --------------------------- */
 
 /* A manipulator is a 3D handle that edits a caller's value in place: call it

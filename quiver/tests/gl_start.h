@@ -34,4 +34,15 @@ inline void quiver_gl_start(uint width, uint height) {
         std::exit(1);
 }
 
+// Makes matrix the flat view of an 800 x 600 window, where pointer space is
+// the scene plane z = 0; returns the matrix that was current.
+inline OMatrix *quiver_gl_flat_view(OMatrix *matrix) {
+    o_matrix_identity(matrix);
+    o_matrix_frustum(matrix, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
+    o_matrix_translate(matrix, 0, 0, -1);
+    OMatrix *previous = o_matrix_get();
+    o_matrix_set(matrix);
+    return previous;
+}
+
 #endif

@@ -5,7 +5,7 @@
 #include "audio_capture.h"
 #include "audio_mixer.h"
 #include "audio_samples.h"
-#include "allocation_counter.h"
+#include "allocation_count.h"
 
 #include <atomic>
 #include <cmath>

@@ -47,7 +47,23 @@ QElement *element_slot(const HInputState *input) {
     return &g.list[g.count];
 }
 
-void representative_point(uint kind, const float *geometry, float *out) {
+// Stores the element in its slot, moves the focus of users who are on it and
+// counts it.
+void element_commit(const HInputState *input, QElement *e, uint kind, void *id, uint part) {
+    e->kind = kind;
+    e->id = id;
+    e->part = part;
+    uint users =
+        input->user_count < QUIVER_ELEMENT_USERS ? input->user_count : QUIVER_ELEMENT_USERS;
+    for (uint u = 0; u < users; u++)
+        if (g.focus[u].id == id && g.focus[u].part == part)
+            q_element_representative(kind, e->geometry, g.focus[u].pos);
+    g.count++;
+}
+
+}  // namespace
+
+void q_element_representative(uint kind, const float *geometry, float *out) {
     switch (kind) {
         case QUIVER_ELEMENT_LINE:
             for (int i = 0; i < 3; i++) out[i] = (geometry[i] + geometry[3 + i]) * 0.5f;
@@ -63,22 +79,6 @@ void representative_point(uint kind, const float *geometry, float *out) {
             break;
     }
 }
-
-// Stores the element in its slot, moves the focus of users who are on it and
-// counts it.
-void element_commit(const HInputState *input, QElement *e, uint kind, void *id, uint part) {
-    e->kind = kind;
-    e->id = id;
-    e->part = part;
-    uint users =
-        input->user_count < QUIVER_ELEMENT_USERS ? input->user_count : QUIVER_ELEMENT_USERS;
-    for (uint u = 0; u < users; u++)
-        if (g.focus[u].id == id && g.focus[u].part == part)
-            representative_point(kind, e->geometry, g.focus[u].pos);
-    g.count++;
-}
-
-}  // namespace
 
 extern "C" void quiver_element_init(void) {
     if (g.ready) return;
@@ -212,7 +212,7 @@ extern "C" boolean quiver_element_surface_project(void *id, float x, float y, fl
 extern "C" void quiver_element_user_focus_set(uint user, void *id, uint part, uint kind,
                                               const float *geometry) {
     if (user >= QUIVER_ELEMENT_USERS) return;
-    representative_point(kind, geometry, g.focus[user].pos);
+    q_element_representative(kind, geometry, g.focus[user].pos);
     g.focus[user].id = id;
     g.focus[user].part = part;
 }

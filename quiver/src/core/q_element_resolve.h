@@ -16,6 +16,10 @@ bool q_quad_contains(const float *corners, float x, float y);
 void q_element_nearest(const QElement *list, uint count, const HPointer *pointers,
                        uint pointer_count, int *hits);
 
+// The point that stands for an element of this kind: a point's position, a
+// line's midpoint, the centre recorded for triangles and quads (x, y, depth).
+void q_element_representative(uint kind, const float *geometry, float *out);
+
 // 1/sqrt(s) by the bit trick, refined twice.
 float q_fast_inverse_sqrt(float s);
 

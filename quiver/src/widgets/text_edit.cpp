@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "q_text_edit.h"
+#include "q_widget.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,16 +68,6 @@ void caret_keep_in_view(const QEditField &field, QEditState *state, const char *
         state->scroll++;
 }
 
-bool pointer_over(HInputState *input, void *id) {
-    for (uint i = 0; i < input->pointer_count; i++)
-        if (quiver_element_pointer_id(input, i, nullptr) == id) return true;
-    return false;
-}
-
-bool pressed_now(const HPointer &pointer) {
-    return pointer.button_count > 0 && pointer.button[0] && !pointer.last_button[0];
-}
-
 void field_draw(HInputState *input, const QEditField &field) {
     char number[QUIVER_EDIT_NUMBER];
     QEditState *state = editor_of(field.id);
@@ -97,7 +88,7 @@ void field_draw(HInputState *input, const QEditField &field) {
             else
                 shown = length > 0 ? field.buffer : "type something";
         }
-        if (!pointer_over(input, field.id)) colour = field.colour;
+        if (!q_widget_hovered(input, field.id)) colour = field.colour;
     }
     uint visible = quiver_text_line_hit(shown + from, field.size, kSpacing, field.length);
     quiver_text_line_draw(field.x, field.y, field.size, kSpacing, shown + from, colour[0],
@@ -115,7 +106,7 @@ void field_draw(HInputState *input, const QEditField &field) {
 void field_begin(HInputState *input, const QEditField &field) {
     for (uint i = 0; i < input->pointer_count; i++) {
         const HPointer &pointer = input->pointers[i];
-        if (!pressed_now(pointer)) continue;
+        if (!q_pointer_pressed(pointer)) continue;
         uint user = pointer.user_id;
         if (user >= QUIVER_EDIT_USERS || g.users[user].id == field.id) continue;
         if (quiver_element_pointer_id(input, i, nullptr) != field.id) continue;

@@ -24,12 +24,7 @@ protected:
         quiver_text_edit_init();
     }
     void SetUp() override {
-        // The flat view: pointer space is the scene plane z = 0.
-        o_matrix_identity(&matrix_);
-        o_matrix_frustum(&matrix_, -0.01f, 0.01f, -0.0075f, 0.0075f, 0.01f, 100);
-        o_matrix_translate(&matrix_, 0, 0, -1);
-        previous_ = o_matrix_get();
-        o_matrix_set(&matrix_);
+        previous_ = quiver_gl_flat_view(&matrix_);
         glViewport(0, 0, kWidth, kHeight);
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);

@@ -9,6 +9,7 @@
 
 #include "h_fake.h"
 #include "h_internal.h"
+#include "h_plugin_host.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,6 +19,66 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+// A gamepad as a plug-in makes one: it looks up what it needs in the
+// platform's function table, takes a user (or user 0) and a stick axis of
+// type 1, and from its main callback, run every frame before the event pass,
+// sets the stick and sends the button presses and releases asked for. Make
+// it after the platform has started; one at a time.
+class TestGamepad {
+public:
+    explicit TestGamepad(bool own_user = true) {
+        const AmbitFunctionList *table = h_plugin_table();
+        find(table, "hatch_plugin_user_allocate", &user_allocate_);
+        find(table, "hatch_plugin_axis_allocate", &axis_allocate_);
+        find(table, "hatch_plugin_axis_set", &axis_set_);
+        find(table, "hatch_plugin_button_set", &button_set_);
+        void (*callback_set)(HMainCallback) = nullptr;
+        find(table, "hatch_plugin_callback_set_main", &callback_set);
+        user_ = own_user ? user_allocate_() : 0;
+        axis_ = axis_allocate_(user_, "test stick", 1, 2);
+        current() = this;
+        callback_set(main);
+    }
+    ~TestGamepad() { current() = nullptr; }
+
+    uint user() const { return user_; }
+    void Stick(float x, float y) { x_ = x, y_ = y; }
+    // The button (a hatch_buttons index) goes down, or up, in the next frame.
+    void Press(uint index) { queue(index, true); }
+    void Release(uint index) { queue(index, false); }
+
+private:
+    template <typename F>
+    static void find(const AmbitFunctionList *table, const char *name, F *out) {
+        *out = reinterpret_cast<F>(ambit_function_list_find(table, name));
+        ASSERT_NE(*out, nullptr) << name;
+    }
+    static TestGamepad *&current() {
+        static TestGamepad *gamepad = nullptr;
+        return gamepad;
+    }
+    static void main(HInputState *) {
+        TestGamepad *g = current();
+        if (g == nullptr) return;
+        g->axis_set_(g->axis_, g->x_, g->y_, 0);
+        for (const auto &[code, down] : g->queued_) g->button_set_(g->user_, code, down, uint(-1));
+        g->queued_.clear();
+    }
+    void queue(uint index, bool down) {
+        queued_.push_back({hatch_buttons[index].code, down ? TRUE : FALSE});
+    }
+
+    uint (*user_allocate_)(void) = nullptr;
+    uint (*axis_allocate_)(uint, const char *, uint, uint) = nullptr;
+    void (*axis_set_)(uint, float, float, float) = nullptr;
+    void (*button_set_)(uint, uint, boolean, uint) = nullptr;
+    uint user_ = 0, axis_ = 0;
+    float x_ = 0, y_ = 0;
+    std::vector<std::pair<uint, boolean>> queued_;
+};
 
 class WidgetFrames : public ::testing::Test {
 protected:
@@ -57,6 +118,17 @@ protected:
     void Frame(int count = 1) {
         for (int i = 0; i < count; i++) ASSERT_TRUE(h_main_loop_frame());
     }
+
+    // Frames of a sixtieth of a second each (the fake clock stands still
+    // otherwise); BeforeTick runs before each.
+    void Tick(int count = 1) {
+        for (int i = 0; i < count; i++) {
+            h_fake().counter += 1000000000 / 60;
+            BeforeTick();
+            Frame();
+        }
+    }
+    virtual void BeforeTick() {}
 
     // The mouse (pointer 0, user 0) to a point of pointer space, to the nearest pixel.
     void MouseTo(float x, float y) {

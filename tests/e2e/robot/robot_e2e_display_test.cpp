@@ -76,21 +76,12 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     EXPECT_EQ(FramesOf("button release \"Return\" code 13"), std::vector<unsigned>{5}) << out;
 
     // The robot's own pointer (slot 1, user 0): moved, pressed, released, then gliding.
-    EXPECT_NE(out.find("6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"),
-              std::string::npos)
-        << out;
+    for (const char *line : {"6 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n",
+                             "7 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 100\n",
+                             "8 pointer 1 \"robot\" x 0.50000 y 0.25000 buttons 000\n",
+                             "9 pointer 1 \"robot\" x 0.25000 y 0.18750 buttons 000\n",
+                             "12 pointer 1 \"robot\" x -0.50000 y 0.00000 buttons 000\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << out;
 
     // The screenshot is the program's frame: its clear colour, window-sized.
     EXPECT_NE(out.find("Robot: saved shot.png (800x600)\n"), std::string::npos) << out;

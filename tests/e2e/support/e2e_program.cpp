@@ -1,5 +1,6 @@
 #include "e2e_program.h"
 
+#include "frame_count_report.h"
 #include "scratch_directory.h"
 #include "xtest_script.h"
 
@@ -259,13 +260,19 @@ void e2e_shot_save(const WindowImage &image, const char *name) {
     stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3);
 }
 
-std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours) {
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
+                            const std::function<void(int)> &while_counting) {
     *frames = *ours = -1;
-    if (!program.write_file("alloc_count.start", "")) return "";
-    if (!program.wait_file("alloc_count.txt", "others")) return "";
-    const std::string report = program.read_file("alloc_count.txt");
-    std::istringstream lines(report);
-    std::string word;
-    lines >> word >> *frames >> word >> *ours;
+    if (!program.write_file("frame_count.start", "")) return "";
+    if (while_counting)
+        for (int step = 0; step < 4000 && !program.file_exists("frame_count.txt"); step++) {
+            while_counting(step);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    if (!program.wait_file("frame_count.txt", "others")) return "";
+    const std::string report = program.read_file("frame_count.txt");
+    auto totals = frame_count_totals(report);
+    if (totals.count("frames")) *frames = totals["frames"];
+    if (totals.count("ours")) *ours = totals["ours"];
     return report;
 }

@@ -22,6 +22,11 @@ struct WindowImage {
     const uint8_t *at(int x, int y) const {
         return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
     }
+    // The pixel (column, row) at a point of the window's pointer space: x from
+    // -1 to 1 across, y upwards from the centre, one unit is half the width.
+    std::pair<int, int> pixel_of(float x, float y) const {
+        return {int((x + 1) / 2 * float(width)), int(float(height) / 2 - y * float(width) / 2)};
+    }
     // Pixels in [x0, x1) x [y0, y1) (clipped to the image) within tolerance of the colour.
     int count(int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b,
               int tolerance = 8) const;
@@ -94,8 +99,11 @@ private:
 // file name, for people to look at; without it does nothing.
 void e2e_shot_save(const WindowImage &image, const char *name);
 
-// With the allocation counter preloaded (tests/support/alloc_counter): starts
-// its count of the program's frames, waits for its report and reads the
-// frames counted and our allocations in them into the two (-1 when absent).
-// The report itself, for messages; empty when none came.
-std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours);
+// With the frame counter preloaded (tests/support/frame_counter): starts its
+// count of the program's frames, waits for its report and reads the frames
+// counted and our allocations in them into the two (-1 when absent).
+// while_counting, when given, is called again and again (about every 5 ms,
+// with the number of the call) until the report is there. The report itself,
+// for messages; empty when none came.
+std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
+                            const std::function<void(int)> &while_counting = nullptr);

@@ -3,16 +3,14 @@
 // click selects the icon under the pointer.
 #include <gtest/gtest.h>
 
-#include "e2e_program.h"
-#include "private_x_server.h"
+#include "gallery_e2e.h"
 
 #include <chrono>
 #include <thread>
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
+constexpr float kAspect = float(kGalleryHeight) / kGalleryWidth;
 
 // Where the page puts icon n (14 to a row), in pointer space.
 void icon_at(unsigned n, float *x, float *y) {
@@ -22,7 +20,8 @@ void icon_at(unsigned n, float *x, float *y) {
 
 // The brightest pixel (r + g + b) within a few pixels of a pointer-space point.
 int brightest(const WindowImage &image, float x, float y) {
-    int cx = int((x + 1) * kWidth / 2), cy = int(kHeight / 2 - y * kWidth / 2), best = 0;
+    auto [cx, cy] = image.pixel_of(x, y);
+    int best = 0;
     for (int py = cy - 12; py <= cy + 12; py++)
         for (int px = cx - 12; px <= cx + 12; px++) {
             if (px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
@@ -34,12 +33,8 @@ int brightest(const WindowImage &image, float x, float y) {
 
 TEST(GalleryIcons, PressedIconLightsUpAndAClickSelectsIt) {
     PrivateXServer server;
-    ASSERT_TRUE(server.start());
     E2eProgram program(WIDGET_GALLERY_PATH, "Widget Gallery");
-    program.set_env("GALLERY_PAGE", "Icons");
-    ASSERT_TRUE(program.start(server.display()));
-    ASSERT_TRUE(program.wait_window(kWidth, kHeight)) << program.output();
-    ASSERT_TRUE(program.wait_output("page Icons"));
+    ASSERT_TRUE(gallery_start(server, program, "Icons"));
 
     float x, y, far_x, far_y;
     icon_at(22, &x, &y);          // "add": a plus, solid at its centre
@@ -49,8 +44,10 @@ TEST(GalleryIcons, PressedIconLightsUpAndAClickSelectsIt) {
     WindowImage hovering = program.capture();
     program.input("+b1");
     // the pointer's light rises towards 1 at 5 dt per frame: about a second
+    // (a loaded machine's frames are longer, so wait for the full light)
     bool lit = program.wait_image([&](const WindowImage &image) {
-        return brightest(image, x, y) > brightest(hovering, x, y) + 120;
+        return brightest(image, x, y) > brightest(hovering, x, y) + 120 &&
+               brightest(image, x, y) > 3 * 200;
     });
     WindowImage pressed = program.capture();
     program.input("-b1");

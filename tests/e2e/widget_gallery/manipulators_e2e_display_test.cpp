@@ -1,14 +1,13 @@
 // The gallery's Manipulators page as a user meets it: the point handle
 // dragged with the real mouse ends under the pointer at its own depth, the
 // axis handle dragged sideways moves x alone, and frames while the point is
-// being dragged allocate nothing from our code (the allocation counter
+// being dragged allocate nothing from our code (the frame counter
 // preloaded). Values are read back from what the page reports. With GALLERY_E2E_SHOTS set to a directory, the frame
 // after the drags is saved there as a PNG file for people to look at.
 #include <gtest/gtest.h>
 
-#include "e2e_program.h"
+#include "gallery_e2e.h"
 #include "opal.h"
-#include "private_x_server.h"
 #include "wait_until.h"
 
 #include <chrono>
@@ -19,8 +18,7 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
+constexpr float kAspect = float(kGalleryHeight) / kGalleryWidth;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;  // the sanitizer's runtime must come first: no LD_PRELOAD
@@ -45,11 +43,8 @@ OMatrix cell_camera(int column, int row) {
 class GalleryManipulators : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", "Manipulators");
-        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
+        if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
+        ASSERT_TRUE(gallery_start(server_, program_, "Manipulators"));
         ASSERT_TRUE(program_.wait_output("scale 0.600 0.600 0.600\n")) << program_.output();
     }
 

@@ -5,8 +5,7 @@
 // there as PNG files for people to look at.
 #include <gtest/gtest.h>
 
-#include "e2e_program.h"
-#include "private_x_server.h"
+#include "gallery_e2e.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,19 +14,12 @@
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
-
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 class GalleryPanels : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", "Panels");
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
-        ASSERT_TRUE(program_.wait_output("page Panels\n")) << program_.output();
+        ASSERT_TRUE(gallery_start(server_, program_, "Panels"));
         // the panels unfold in about a second; wait until the card's right edge is in place
         ASSERT_TRUE(program_.wait_image(
             [&](const WindowImage &image) { return brightness(image, -0.45f, 0.2f) > 300; }));
@@ -35,7 +27,7 @@ protected:
 
     // Sum of R, G and B at a point of the window's pointer space.
     static int brightness(const WindowImage &image, float x, float y) {
-        int px = int((x + 1) / 2 * float(image.width)), py = int((kAspect - y) / 2 * kWidth);
+        auto [px, py] = image.pixel_of(x, y);
         const uint8_t *p = image.at(px, py);
         return p[0] + p[1] + p[2];
     }

@@ -2,23 +2,22 @@
 // drives it: a real click into the line edit and real typing through XTest
 // put the text on screen and in the value; Ctrl+V pastes what xclip put on
 // the clipboard and Ctrl+C hands a dragged selection to xclip; with the edit
-// focused, a steady-state frame allocates nothing from our code.
+// focused, a steady-state frame allocates nothing from our code, nor does a
+// frame of pointer motion.
 #include <gtest/gtest.h>
 
 #include "e2e_process.h"
-#include "e2e_program.h"
-#include "private_x_server.h"
+#include "gallery_e2e.h"
 
 #include <X11/Xatom.h>
 
 #include <chrono>
-#include <sstream>
+#include <functional>
 #include <thread>
 
 namespace {
 
 constexpr const char *kTitle = "Widget Gallery";
-constexpr int kWidth = 1000, kHeight = 700;
 // The page's line edit: its text origin, length and size in pointer space.
 constexpr float kFieldX = -0.55f, kFieldLength = 0.6f, kTextSize = 0.016f;
 constexpr float kLineY = 0.7f - 0.22f - 0.1f;
@@ -34,12 +33,8 @@ constexpr bool kSanitized = false;
 class GalleryTextEdit : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", "Text edit");
-        if (!kSanitized) program_.set_env("LD_PRELOAD", ALLOC_COUNTER_PATH);
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
-        ASSERT_TRUE(program_.wait_output("page Text edit\n")) << program_.output();
+        if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
+        ASSERT_TRUE(gallery_start(server_, program_, "Text edit"));
     }
 
     void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -55,6 +50,16 @@ protected:
         Pause(150);
         program_.input("-b1");
         Pause(100);
+    }
+
+    // A count of 120 frames by the frame counter (what while_counting does
+    // runs all along): none of them with an allocation of our code.
+    void ExpectNoAllocationOfOurs(const std::function<void(int)> &while_counting = nullptr) {
+        long frames = -1, ours = -1;
+        const std::string report = e2e_alloc_count(program_, &frames, &ours, while_counting);
+        ASSERT_FALSE(report.empty()) << program_.output();
+        EXPECT_EQ(frames, 120) << report;
+        EXPECT_EQ(ours, 0) << report;
     }
 
     // Columns of the line edit's box holding text in the active colour:
@@ -101,6 +106,22 @@ protected:
         program_.move_to_pointer(0.5f, -0.6f);
     }
 
+    // Clicks into the empty line edit and types a letter until the value
+    // shows it: editing starts on the press edge, and on a loaded machine one
+    // frame can outlast the press and release of a click.
+    bool FocusLineEditAndType(const std::string &letter) {
+        for (int attempt = 0; attempt < 4; attempt++) {
+            ClickIntoTheLineEdit();
+            program_.input("+" + letter + " -" + letter);
+            for (int i = 0; i < 40; i++) {
+                if (program_.output().find("line " + letter + "\n") != std::string::npos)
+                    return true;
+                Pause(50);
+            }
+        }
+        return false;
+    }
+
     PrivateXServer server_;
     E2eProgram program_{WIDGET_GALLERY_PATH, kTitle};
 };
@@ -115,8 +136,8 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
     program_.move_to_pointer(kFieldX + 0.1f, kLineY + kTextSize * 0.5f);
     EXPECT_TRUE(WaitTextWiderThan(20));
 
-    ClickIntoTheLineEdit();
-    program_.input("+h -h +e -e +l -l +l -l +o -o");
+    ASSERT_TRUE(FocusLineEditAndType("h")) << program_.output();
+    program_.input("+e -e +l -l +l -l +o -o");
     ASSERT_TRUE(program_.wait_output("line hello\n")) << program_.output();
     ASSERT_TRUE(WaitTextWiderThan(10));
     auto [hello_first, hello_last] = ActiveColumns(program_.capture());
@@ -146,14 +167,21 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
 
 TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFrame) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
-    ClickIntoTheLineEdit();
-    program_.input("+a -a +b -b");
+    ASSERT_TRUE(FocusLineEditAndType("a")) << program_.output();
+    program_.input("+b -b");
     ASSERT_TRUE(program_.wait_output("line ab\n")) << program_.output();
-    long frames = -1, ours = -1;
-    const std::string report = e2e_alloc_count(program_, &frames, &ours);
-    ASSERT_FALSE(report.empty()) << program_.output();
-    EXPECT_EQ(frames, 120) << report;
-    EXPECT_EQ(ours, 0) << report;
+    ExpectNoAllocationOfOurs();
+}
+
+// Every frame sees a new pointer position: the messages go through the queue
+// one or more a frame, which must not grow or renew its storage.
+TEST_F(GalleryTextEdit, PointerMotionAllocatesNothingFromOurCode) {
+    if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
+    program_.move_to_pointer(-0.8f, 0);
+    Pause(300);
+    ExpectNoAllocationOfOurs([&](int step) {
+        program_.move_to_pointer(-0.8f + 0.001f * float(step % 1000), 0.1f * float(step % 3));
+    });
 }
 
 }  // namespace
