@@ -6,8 +6,6 @@
 // columns.
 #include "gallery.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -56,15 +54,6 @@ int cell_values(int cell, float *v) {
     }
 }
 
-void cell_matrix_set(int cell, float aspect) {
-    OMatrix &m = page.matrix[cell];
-    o_matrix_identity(&m);
-    o_matrix_frustum(&m, -0.05f, 0.05f, -0.05f * aspect, 0.05f * aspect, 0.05f, 100);
-    o_matrix_translate(&m, kCellX[cell] * kDistance, kCellY[cell] * kDistance, -kDistance);
-    o_matrix_rotate(&m, 25, 1, 0, 0);
-    o_matrix_rotate(&m, -30, 0, 1, 0);
-}
-
 void box_lines(const float *lo, const float *hi) {
     for (int axis = 0; axis < 3; axis++) {
         const int o1 = (axis + 1) % 3, o2 = (axis + 2) % 3;
@@ -81,11 +70,7 @@ void box_lines(const float *lo, const float *hi) {
 
 void scene_draw(int cell) {
     o_matrix_set(&page.matrix[cell]);
-    for (int i = -2; i <= 2; i++) {
-        const float f = 0.5f * float(i), shade = i == 0 ? 0.45f : 0.25f;
-        o_primitive_line_3d(f, 0, -1, f, 0, 1, shade, shade, shade + 0.05f, 1);
-        o_primitive_line_3d(-1, 0, f, 1, 0, f, shade, shade, shade + 0.05f, 1);
-    }
+    gallery_scene_grid();
     const float *c = page.center;
     float lo[3], hi[3];
     if (cell == 0) {
@@ -166,25 +151,18 @@ void labels_draw() {
     }
 }
 
+void scenes_draw() {
+    for (int i = 0; i < kCells; i++) scene_draw(i);
+}
+
+void manipulators(HInputState *input) {
+    for (int i = 0; i < kCells; i++) manipulator(i, input);
+}
+
 }  // namespace
 
 void gallery_page_boxes(GalleryContext *context) {
-    HInputState *input = context->input;
-    OMatrix *page_view = o_matrix_get();
-    for (int i = 0; i < kCells; i++) cell_matrix_set(i, context->aspect);
-    if (input->mode == HAM_DRAW) {
-        for (int i = 0; i < kCells; i++) scene_draw(i);
-        o_matrix_set(page_view);
-        glClear(GL_DEPTH_BUFFER_BIT);  // handles are solids: tested against each other
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    }
-    for (int i = 0; i < kCells; i++) manipulator(i, input);
-    o_matrix_set(page_view);
-    if (input->mode == HAM_DRAW) {
-        glDisable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        labels_draw();
-    }
-    if (input->mode == HAM_EVENT) report_changes();
+    for (int i = 0; i < kCells; i++)
+        gallery_scene_camera(&page.matrix[i], kCellX[i], kCellY[i], kDistance, context->aspect);
+    gallery_scenes_pass(context->input, {scenes_draw, manipulators, labels_draw, report_changes});
 }

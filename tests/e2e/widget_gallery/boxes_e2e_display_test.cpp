@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_program.h"
+#include "gallery_scene_camera.h"
 #include "opal.h"
 #include "private_x_server.h"
 
@@ -19,20 +20,13 @@
 namespace {
 
 constexpr int kWidth = 1000, kHeight = 700;
-constexpr float kAspect = float(kHeight) / kWidth;
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The page's camera of a cell (page_boxes.cpp).
 OMatrix cell_camera(int cell) {
     const float x[5] = {-0.6f, -0.2f, 0.2f, 0.6f, -0.6f}, y[5] = {0.2f, 0.2f, 0.2f, 0.2f, -0.32f};
-    OMatrix m;
-    o_matrix_identity(&m);
-    o_matrix_frustum(&m, -0.05f, 0.05f, -0.05f * kAspect, 0.05f * kAspect, 0.05f, 100);
-    o_matrix_translate(&m, x[cell] * 4, y[cell] * 4, -4);
-    o_matrix_rotate(&m, 25, 1, 0, 0);
-    o_matrix_rotate(&m, -30, 0, 1, 0);
-    return m;
+    return gallery_scene_camera(x[cell], y[cell], 4);
 }
 
 class GalleryBoxes : public testing::Test {
