@@ -206,4 +206,40 @@ TEST_F(BoxManipulators, AtTimerZeroEveryHandleStandsAThirdOfTheDistanceOutside) 
     }
 }
 
+TEST_F(BoxManipulators, AUsersStickMovesTheFocusedHandleOnlyAndAlongItsKind) {
+    camera_at(2);  // x across the screen, y up it
+    float c[3] = {0, 0, 0}, h[2] = {0.25f, 0.2f};
+    ui = [&](HInputState *in) {
+        record(in, quiver_manipulator_square_centered(in, &camera, c, h, c, 1, 1));
+    };
+    Tick();
+    // the +x edge: an axis handle, so the stick's upward part moves nothing
+    const float edge[3] = {c[0] + h[0], 0, 0};
+    uint user = user_add(c, 0, edge);
+    FaceA(user, true);
+    Tick();
+    ASSERT_TRUE(all_results(true));
+    Stick(1, 1);
+    Tick(30);  // half a second at full deflection: the handle's screen point moves 0.5 right
+    EXPECT_GT(h[0], 0.25f + 0.3f) << "wider to the right";
+    EXPECT_EQ(h[1], 0.2f) << "an x edge leaves the height";
+    FaceA(user, false);
+    Tick();
+    EXPECT_TRUE(all_results(false));
+    // the (+, +) corner: a plane handle, both half sizes grow
+    const float w = h[0];
+    const float corner[3] = {c[0] + h[0], c[1] + h[1], 0};
+    float geometry[16] = {};
+    o_matrix_set(&camera);
+    quiver_element_project(corner, geometry);
+    quiver_element_user_focus_set(user, c, 4, QUIVER_ELEMENT_POINT, geometry);
+    FaceA(user, true);
+    Tick();
+    Tick(10);
+    EXPECT_GT(h[0], w);
+    EXPECT_GT(h[1], 0.2f);
+    FaceA(user, false);
+    Tick();
+}
+
 }  // namespace

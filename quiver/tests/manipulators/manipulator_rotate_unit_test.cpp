@@ -249,4 +249,38 @@ TEST_F(RotateManipulator, UndefinedAnglesLeaveTheMatrixFinite) {
     for (float v : out) EXPECT_TRUE(std::isfinite(v));
 }
 
+TEST_F(RotateManipulator, TwoPointersOnTwoRingsEachTurnFromTheirOwnStartAndTheLaterWins) {
+    look_from(0.5f, 0.6f, 0.8f);
+    run();
+    Tick();
+    // an arc of ring z and one of ring x, each on its first element line
+    const float on_z[3] = {0.123f, 0.0405f, 0}, on_x[3] = {0, 0.123f, 0.0405f};
+    float sz[2], sx[2];
+    screen(on_z, sz);
+    screen(on_x, sx);
+    uint user = hatch_plugin_user_allocate();
+    uint second = hatch_plugin_pointer_allocate(user, 1, sx[0], sx[1], "second");
+    ASSERT_NE(second, uint(-1));
+    const boolean down = TRUE, up = FALSE;
+    Tick();
+    // in the same frame: once a drag is under way no arcs are registered to grab
+    StdoutCapture out;
+    MouseAt(sz);
+    MouseButton(true);
+    hatch_plugin_pointer_set(second, sx[0], sx[1], &down);
+    Tick();
+    Tick();
+    EXPECT_NE(out.text().find("rotate axis 2"), std::string::npos) << out.text();
+    EXPECT_NE(out.text().find("rotate axis 0"), std::string::npos) << out.text();
+    // both hold: the second pointer (x ring) writes last, from the start copy
+    EXPECT_NEAR(r[0], 1, 1e-6f) << "a turn about x keeps x";
+    EXPECT_GT(std::fabs(r[9]), 0.05f) << "and turns z towards y";
+    hatch_plugin_pointer_set(second, sx[0], sx[1], &up);
+    Tick();
+    Tick();
+    EXPECT_LT(r[0], 0.999f) << "the z ring alone turns x now";
+    EXPECT_NEAR(r[10], 1, 1e-6f) << "about z";
+    Release();
+}
+
 }  // namespace
