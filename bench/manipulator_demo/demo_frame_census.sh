@@ -4,7 +4,9 @@
 # cross-fade and reports CPU and wall time per frame; the preloaded frame
 # counter counts draws and heap allocations per frame (ours: the program's
 # own code; others: driver, Xlib, runtime). One line per mode. With
-# DEMO_SHOTS set to a directory, each mode's last frame is saved there.
+# DEMO_SHOTS set to a directory, each mode's last frame is saved there. With
+# DEMO_DRAG=1 the robot presses at the origin (where the point kinds' handle
+# stands) before the count and drags back and forth while it runs.
 #   bench/manipulator_demo/demo_frame_census.sh [build dir] [modes...]
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is
 # none (1280x1024: the demo is fullscreen, so the menu is at y = -0.4).
@@ -32,7 +34,12 @@ for mode in $MODES; do
     # the select radial's item for the mode: 0 straight up, 13 around clockwise
     item=$(awk -v k="$mode" 'BEGIN { a = 6.2831853 * k / 13;
         printf "%.4f %.4f", -0.15 + 0.25 * sin(a), -0.4 + 0.25 * cos(a) }')
-    printf 'wait 30\nmove -0.15 -0.4 10\npress\nmove %s 20\nwait 5\nrelease\nmove 0.6 0.3 20\nwait 94\nmeasure\nwait 300\n' \
+    if [ -n "$DEMO_DRAG" ]; then
+        count='move 0 0 20\npress\nwait 73\nmeasure\nmove 0.1 0.05 50\nmove 0 0 50\nmove 0.1 0.05 50\nmove 0 0 50\nmove 0.1 0.05 50\nmove 0 0 50\nrelease'
+    else
+        count='move 0.6 0.3 20\nwait 94\nmeasure\nwait 300'
+    fi
+    printf "wait 30\nmove -0.15 -0.4 10\npress\nmove %s 20\nwait 5\nrelease\n$count\n" \
         "$item" > "$dir/robot_script.txt"
     [ -n "$DEMO_SHOTS" ] && echo "screenshot mode_$mode.png" >> "$dir/robot_script.txt"
     (cd "$dir" && FRAME_COUNT_SKIP=180 FRAME_COUNT_FRAMES=300 LD_PRELOAD=$COUNTER \
