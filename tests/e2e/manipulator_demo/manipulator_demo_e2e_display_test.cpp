@@ -71,8 +71,9 @@ protected:
         program_.input("-b1");
         pause(250);
     }
-    // Opens the select radial and lets go over item (of 13, 0 straight up, clockwise).
-    void choose(int item) {
+    // Opens the select radial and lets go over item (of 13, 0 straight up,
+    // clockwise); with a shot name, saves a frame of the cross-fade.
+    void choose(int item, const char *fading = nullptr) {
         to(-0.15f, kMenuY);
         pause(200);
         press();
@@ -80,6 +81,10 @@ protected:
         glide(-0.15f, kMenuY, -0.15f + 0.25f * std::sin(a), kMenuY + 0.25f * std::cos(a));
         pause(300);
         release();
+        if (fading != nullptr) {
+            pause(150);
+            shot(fading);
+        }
         pause(900);  // the cross-fade takes half a second
     }
     void shot(const char *name) { e2e_shot_save(program_.capture(), name); }
@@ -99,7 +104,7 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
     EXPECT_GT(small, 20) << "the POINT handle shows at the origin";
 
     // ROTATE: its rings are grabbed where the POINT handle stood
-    choose(12);
+    choose(12, "demo_crossfade.png");
     shot("demo_rotate.png");
     bool traced = false;
     for (float r :
