@@ -283,4 +283,22 @@ TEST_F(RotateManipulator, TwoPointersOnTwoRingsEachTurnFromTheirOwnStartAndTheLa
     Release();
 }
 
+TEST_F(RotateManipulator, AUserHoldingARingSeesTheArcsAndTurnsNothing) {
+    look_from(3, 4, 5);
+    run();
+    Tick();
+    const float on_ring[3] = {0.123f, 0.0405f, 0};
+    uint user = user_add(r, 2, on_ring);
+    FaceA(user, true);
+    Stick(1, 0.5f);
+    Tick(10);
+    EXPECT_TRUE(all_results(true));
+    EXPECT_EQ(icons_of(81).size(), 3u) << "no pointer to show a protractor at: the arcs stay";
+    EXPECT_EQ(icons_of(13).size(), 0u);
+    EXPECT_EQ(lines().size(), 6u) << "and stay reachable";
+    for (int k = 0; k < 16; k++) EXPECT_EQ(r[k], (k % 5 == 0) ? 1.0f : 0.0f) << k;
+    FaceA(user, false);
+    Tick();
+}
+
 }  // namespace
