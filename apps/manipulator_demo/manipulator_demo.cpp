@@ -3,7 +3,6 @@
 // while the others fade out; a wireframe box shows the edited value; the menu
 // at the bottom sets the handle size, toggles the ground grid and quits (so
 // does the key Q).
-#include "demo_radial.h"
 #include "hatch.h"
 #include "opal.h"
 #include "quiver.h"
@@ -221,10 +220,11 @@ void action(HInputState *input, void *) {
     if (quiver_widget_icon_button(input, input, 23, 0.15f, y, 0.02f, 1.0f, nullptr)) std::exit(0);
     // the slider shows and sets half the handle size: its 0..1 covers sizes 0 to 2
     demo.manipulator_scale *= 0.5f;
-    demo_slider_radial(input, &demo.manipulator_scale, &demo.manipulator_scale, -0.05f, y, 0.05f,
-                       0.5f, 0, 1, 1.0f, nullptr);
+    quiver_widget_slider_radial(input, &demo.manipulator_scale, &demo.manipulator_scale, -0.05f, y,
+                                0.05f, 0.5f, 0, 1, 1.0f, nullptr);
     demo.manipulator_scale *= 2.0f;
-    demo_select_radial(input, &demo.mode, &demo.mode, kLabels, kModes, -0.15f, y, 0.05f, 0, 0.5f);
+    quiver_widget_select_radial(input, &demo.mode, &demo.mode, kLabels, kModes, -0.15f, y, 0.05f,
+                                nullptr, 0.5f);
     quiver_widget_navigation(input);
 }
 

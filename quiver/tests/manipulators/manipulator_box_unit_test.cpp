@@ -143,7 +143,9 @@ TEST_F(BoxManipulators, CentredBoxCornerEdgeAndFaceHandlesMoveThreeTwoAndOneHalf
         int moved = 0;
         for (int i = 0; i < 3; i++) {
             if (h[i] != 0.25f) moved++;
-            if (k.side[i] == 0) EXPECT_EQ(h[i], 0.25f) << k.part << " " << i;
+            if (k.side[i] == 0) {
+                EXPECT_EQ(h[i], 0.25f) << k.part << " " << i;
+            }
         }
         EXPECT_EQ(moved, k.moved) << "part " << k.part;
         for (int i = 0; i < 3; i++) EXPECT_EQ(c[i], 0.0f);
@@ -195,11 +197,8 @@ TEST_F(BoxManipulators, AtTimerZeroEveryHandleStandsAThirdOfTheDistanceOutside) 
                     const float centre = shape == 2 ? (lo[k] + hi[k]) / 2 : c[k];
                     const float from = rest[part].view[k] - (k == 2 ? centre - 2 : centre);
                     const float d = out[part].view[k] - rest[part].view[k];
-                    if (std::fabs(from) < 1e-5f)
-                        EXPECT_NEAR(d, 0, 1e-5f) << shape << " " << part << " " << k;
-                    else
-                        EXPECT_NEAR(d, from > 0 ? f : -f, 1e-5f)
-                            << shape << " " << part << " " << k;
+                    const float want = std::fabs(from) < 1e-5f ? 0 : from > 0 ? f : -f;
+                    EXPECT_NEAR(d, want, 1e-5f) << shape << " " << part << " " << k;
                 }
             }
         }
