@@ -310,8 +310,12 @@ extern void o_array_load(OArrayPool *pool, OArraySection *section, const void *d
 /* Points the generic attribute arrays at the pool; arrays are enabled and
  * disabled only when that changes. */
 extern void o_array_bind(OArrayPool *pool);
-/* The pool bound last, or null. */
+/* The pool bound last, or null. The toolkit's draws skip o_array_bind when
+ * their pool is bound already; a caller that points or switches attribute
+ * arrays through GL itself calls o_array_forget afterwards. */
 extern OArrayPool *o_array_bound_get(void);
+/* Forgets the bound pool, so the next draw binds its own. */
+extern void o_array_forget(void);
 
 /* ---- Built-in primitives --------------------------------------------------------- */
 

@@ -118,7 +118,7 @@ struct Batch {
 void batch_flush(Batch &b) {
     if (b.indices == 0) return;
     if (!b.matrices_sent) {
-        o_array_bind(g.batch);
+        if (o_array_bound_get() != g.batch) o_array_bind(g.batch);
         if (o_shader_get() != nullptr) o_shader_matrices_update();
         b.matrices_sent = true;
     }
