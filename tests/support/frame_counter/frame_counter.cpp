@@ -5,7 +5,8 @@
 // calls (glDrawArrays, glDrawElements), the uniform uploads (the glUniform*
 // entry points handed out by glXGetProcAddress[ARB]; the 4x4 matrices apart
 // too), the GL state changes the toolkit makes per draw (program use, texture
-// unit and binding, blend function, capability switches) and every malloc, calloc and realloc. An allocation is ours when the
+// unit and binding, blend function, capability switches, attribute arrays)
+// and every malloc, calloc and realloc. An allocation is ours when the
 // first caller outside the C and C++ runtimes is the program itself (our
 // libraries are linked into it), so operator new and the containers count for
 // whoever used them; all others are the GL driver's, Xlib's or a library's.
@@ -401,11 +402,15 @@ EVERY_UNIFORM(COUNTED_UNIFORM, )
         count(STATES);                    \
         real_##name args;                 \
     }
-#define EVERY_STATE(X)                             \
-    X(glUseProgramObjectARB, (GLhandleARB p), (p)) \
-    X(glUseProgram, (GLuint p), (p))               \
-    X(glActiveTextureARB, (GLenum t), (t))         \
-    X(glActiveTexture, (GLenum t), (t))
+#define EVERY_STATE(X)                                                                          \
+    X(glUseProgramObjectARB, (GLhandleARB p), (p))                                              \
+    X(glUseProgram, (GLuint p), (p))                                                            \
+    X(glActiveTextureARB, (GLenum t), (t))                                                      \
+    X(glActiveTexture, (GLenum t), (t))                                                         \
+    X(glVertexAttribPointerARB,                                                                 \
+      (GLuint i, GLint n, GLenum t, GLboolean b, GLsizei s, const void *p), (i, n, t, b, s, p)) \
+    X(glEnableVertexAttribArrayARB, (GLuint i), (i))                                            \
+    X(glDisableVertexAttribArrayARB, (GLuint i), (i))
 EVERY_STATE(COUNTED_STATE)
 
 using Proc = void (*)();
