@@ -1,8 +1,9 @@
 // The canvas: the grid, a preview of every widget, and the handles that move
 // its points on the 0.02 grid. Handle ids are addresses inside the record:
 // the record itself for the centre handle, point k's y for point k's handle,
-// so that no handle shares an id with the record's background preview (its
-// point array) and a press on a panel never grabs a corner.
+// the second point's x for a square's or image's corners, so that no handle
+// shares an id with the record's background preview (its point array) and a
+// press on a panel never grabs a corner.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -142,8 +143,22 @@ uint point_handle_count(uint type) {
     return 1;
 }
 
+// Squares and images: their two corners on the box manipulator.
+void corners_edit(HInputState *input, uint index) {
+    QEditorWidget *w = &q_editor_widgets[index];
+    float a[3] = {w->pos[0], w->pos[1], 0}, b[3] = {w->pos[2], w->pos[3], 0};
+    if (quiver_manipulator_square_cornered(input, nullptr, a, b, &w->pos[2], kHandleScale, 1))
+        editing(input, index);
+    w->pos[0] = a[0];
+    w->pos[1] = a[1];
+    w->pos[2] = b[0];
+    w->pos[3] = b[1];
+}
+
 void widget_edit(HInputState *input, uint index) {
     QEditorWidget *w = &q_editor_widgets[index];
+    if (w->type == Q_ET_BACKGROUND_SQUARE || w->type == Q_ET_BACKGROUND_IMAGE)
+        corners_edit(input, index);
     float mean[2] = {0, 0};
     for (int k = 0; k < 4; k++) {
         mean[0] += w->pos[k * 2] * 0.25f;

@@ -294,4 +294,29 @@ TEST_F(Program, TheOptionCountTypedAbove32IsClamped) {
     EXPECT_EQ(count, 4u + 24u);  // at most 24 option rows
 }
 
+TEST_F(Program, ASquaresCornerDragsOnTheGridAndIsOneStep) {
+    QEditorWidget *square = added_through_history(Q_ET_BACKGROUND_SQUARE, -0.8f, -0.3f);
+    Frames(2);
+    // The corner handle (+, +) at the second corner (-0.7, -0.2).
+    float x = 0, y = 0;
+    bool found = false;
+    uint count = 0;
+    const QElement *list = quiver_element_list_get(&count);
+    for (uint i = 0; i < count && !found; i++)
+        if (list[i].id == square->pos + 2 && list[i].part == 4) {
+            x = list[i].geometry[0];
+            y = list[i].geometry[1];
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    Drag(0, x, y, x + 0.1f, y + 0.1f);
+    EXPECT_NEAR(square->pos[2], -0.6f, 1e-5f);
+    EXPECT_NEAR(square->pos[3], -0.1f, 1e-5f);
+    EXPECT_NEAR(square->pos[0], -0.8f, 1e-5f);
+    EXPECT_NEAR(square->pos[1], -0.3f, 1e-5f);
+    EXPECT_EQ(q_editor_history_undo_count(), 2u);
+    Key("z", true);
+    EXPECT_NEAR(square->pos[2], -0.7f, 1e-5f);
+}
+
 }  // namespace
