@@ -57,8 +57,20 @@ public:
     bool start(const std::string &display);
     // Waits for a viewable window with the program's title (of this size when
     // width and height are given), then puts the pointer over its centre so
-    // that the input goes there.
+    // that the input goes there, and starts watching it for drawn frames.
     bool wait_window(int width = 0, int height = 0);
+    // Waits until the program has drawn count frames after everything sent so
+    // far reached the server (each buffer swap damages the window). A swap
+    // waits for the server's answer, which brings the events queued before
+    // it; so the frame after the first one has read the input, and the
+    // default of two means a frame has handled it and drawn what it made: a
+    // press held that long is seen down, a pointer moved there is hovering.
+    static constexpr int kSeenFrames = 2;
+    bool wait_frames(int count = kSeenFrames);
+    // input() or move_to_pointer(), then wait_frames(): false when the
+    // program drew no such frames within the patience.
+    bool input_seen(const std::string &script);
+    bool move_seen(float x, float y);
     const WindowPlace &place() const { return place_; }
     // Root position of a point in the window's pointer space (x -1..1 across
     // the client area, y upwards, one unit is half the width).
@@ -93,6 +105,9 @@ private:
     int exit_code_ = -1;
     Display *display_ = nullptr;
     WindowPlace place_;
+    int damage_event_ = 0;
+    unsigned long damage_ = 0;  // the Damage of the window watched, 0 when none
+    int damage_drain();
 };
 
 // With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG

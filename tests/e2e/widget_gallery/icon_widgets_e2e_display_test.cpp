@@ -34,8 +34,7 @@ protected:
 
 TEST_F(GalleryIconWidgets, AClickOnAToggleFlipsItAndItsColour) {
     const float x = -0.5f, y = kToggles;  // toggle 0 starts on
-    program_.move_to_pointer(0.8f, -0.5f);
-    pause(300);
+    MoveTo(0.8f, -0.5f);
     EXPECT_GT(blueness(program_.capture(), x, y), 300);
     Click(x, y);
     ASSERT_TRUE(program_.wait_output("toggle 0 off\n")) << program_.output();
@@ -54,19 +53,19 @@ TEST_F(GalleryIconWidgets, AClickOnAnIconButtonIsReported) {
 
 TEST_F(GalleryIconWidgets, ThePopupIconOpensItsPopupAndAChoiceClosesIt) {
     const float x = -0.5f, y = kPopup;
-    // A short click opens it. A press held until the popup is 90 % open (a
-    // fifth of a second of frames) closes it on the release, so on a machine
-    // too busy for a short click the click is tried again.
-    program_.move_to_pointer(x, y);
-    pause(300);
+    // A short click opens it: released as soon as a frame has seen the
+    // press. A press held until the popup is 90 % open (a fifth of a second
+    // of frames) closes it on the release, so where one frame alone outlasts
+    // that the click is tried again.
+    MoveTo(x, y);
     bool stays_open = false;
     for (int attempt = 0; attempt < 3 && !stays_open; attempt++) {
         const size_t closed_before = count_of(program_.output(), "popup icon closed\n");
-        program_.input("+b1");
-        pause(60);
-        program_.input("-b1");
+        Input("+b1");
+        Input("-b1");
         ASSERT_TRUE(program_.wait_output("popup icon open\n")) << program_.output();
         pause(500);  // fully open
+        ASSERT_TRUE(program_.wait_frames());
         stays_open = count_of(program_.output(), "popup icon closed\n") == closed_before;
     }
     ASSERT_TRUE(stays_open) << program_.output();
