@@ -204,6 +204,8 @@ bool E2eProgram::wait_frames(int count) {
     return true;
 }
 
+int E2eProgram::frames_drawn() { return damage_ ? damage_drain() : -1; }
+
 bool E2eProgram::input_seen(const std::string &script) {
     input(script);
     return wait_frames();
@@ -313,11 +315,19 @@ std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
                             const std::function<void(int)> &while_counting) {
     *frames = *ours = -1;
     if (!program.write_file("frame_count.start", "")) return "";
-    if (while_counting)
-        for (int step = 0; step < 4000 && !program.file_exists("frame_count.txt"); step++) {
-            while_counting(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    // The count ends after its frames (120 unless set), however long they
+    // take; a program that stops drawing for the patience, or draws many
+    // times that many frames without a report, gives none.
+    auto last_frame = Clock::now();
+    program.frames_drawn();
+    for (int step = 0, drawn = 0; !program.file_exists("frame_count.txt"); step++) {
+        if (while_counting) while_counting(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int now_drawn = program.frames_drawn();
+        if (now_drawn > 0) last_frame = Clock::now();
+        drawn += now_drawn;
+        if (now_drawn < 0 || drawn > 2000 || Clock::now() - last_frame > kPatience) break;
+    }
     if (!program.wait_file("frame_count.txt", "others")) return "";
     const std::string report = program.read_file("frame_count.txt");
     auto totals = frame_count_totals(report);

@@ -71,6 +71,9 @@ public:
     // program drew no such frames within the patience.
     bool input_seen(const std::string &script);
     bool move_seen(float x, float y);
+    // Frames drawn since the last call or wait (without waiting), at least
+    // as many as counted; -1 when the window is not watched.
+    int frames_drawn();
     const WindowPlace &place() const { return place_; }
     // Root position of a point in the window's pointer space (x -1..1 across
     // the client area, y upwards, one unit is half the width).
@@ -115,8 +118,9 @@ private:
 void e2e_shot_save(const WindowImage &image, const char *name);
 
 // With the frame counter preloaded (tests/support/frame_counter): starts its
-// count of the program's frames, waits for its report and reads the frames
-// counted and our allocations in them into the two (-1 when absent).
+// count of the program's frames, waits for its report (as long as the
+// program goes on drawing: a loaded machine makes the frames slow) and reads
+// the frames counted and our allocations in them into the two (-1 when absent).
 // while_counting, when given, is called again and again (about every 5 ms,
 // with the number of the call) until the report is there. The report itself,
 // for messages; empty when none came.
