@@ -2,6 +2,7 @@
 // button is reported, a click on a toggle flips it and its colour, and a
 // click on the popup icon opens its popup, in which a choice is made.
 #include "gallery_page.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -53,17 +54,22 @@ TEST_F(GalleryIconWidgets, AClickOnAnIconButtonIsReported) {
 
 TEST_F(GalleryIconWidgets, ThePopupIconOpensItsPopupAndAChoiceClosesIt) {
     const float x = -0.5f, y = kPopup;
-    // A short click opens it: released as soon as a frame has seen the
-    // press. A press held until the popup is 90 % open (a fifth of a second
-    // of frames) closes it on the release, so where one frame alone outlasts
-    // that the click is tried again.
+    // A short click opens it: released as soon as the frame that saw the
+    // press reports the opening, so the next frame sees the release. A press
+    // held until the popup is 90 % open (0.225 s of frames) closes it on the
+    // release, so where that one frame alone outlasts it the click is tried
+    // again.
     MoveTo(x, y);
     bool stays_open = false;
     for (int attempt = 0; attempt < 3 && !stays_open; attempt++) {
         const size_t closed_before = count_of(program_.output(), "popup icon closed\n");
-        Input("+b1");
+        const size_t opened_before = count_of(program_.output(), "popup icon open\n");
+        program_.input("+b1");
+        ASSERT_TRUE(wait_until(
+            [&] { return count_of(program_.output(), "popup icon open\n") > opened_before; },
+            std::chrono::seconds(20)))
+            << program_.output();
         Input("-b1");
-        ASSERT_TRUE(program_.wait_output("popup icon open\n")) << program_.output();
         pause(500);  // fully open
         ASSERT_TRUE(program_.wait_frames());
         stays_open = count_of(program_.output(), "popup icon closed\n") == closed_before;
