@@ -5,8 +5,22 @@
 // end of a recording or when a FIFO's writer leaves, and bad records.
 #include "fake_evdev.h"
 #include "gamepad_recording.h"
-#include "heap_count.h"
 #include "plugin_fixture.h"
+
+// Allocations are counted in-process (the program exports its malloc, so the
+// plug-in's count too), except beside AddressSanitizer, which owns the
+// allocator.
+#if defined(__SANITIZE_ADDRESS__)
+#define GAMEPAD_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAMEPAD_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef GAMEPAD_COUNTS_ALLOCATIONS
+#define GAMEPAD_COUNTS_ALLOCATIONS 1
+#include "allocation_count.h"
+#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,7 +190,9 @@ int StickOf(const HInputState *input, uint user) {
 }
 
 TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
-    if (!GAMEPAD_HEAP_COUNT) GTEST_SKIP() << "the allocator belongs to the sanitizer";
+#if !GAMEPAD_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the allocator belongs to the sanitizer";
+#else
     GamepadRecording r;
     r.sync(0);
     for (unsigned f = 1; f <= 60; f++) {  // the stick turning, Face A every other frame
@@ -196,19 +212,20 @@ TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
     std::vector<float> seen;
     seen.reserve(128);
     auto count_frames = [&] {
-        heap_count_start();
+        const long before = allocation_count();
         for (int i = 0; i < 50; i++) {
             h_fake().counter += frame_ns;
             Frame();
             seen.push_back(input()->axis_count > 0 ? input()->axes[0].axis[0] : 0.0f);
         }
-        return heap_count_stop();
+        return allocation_count() - before;
     };
     long at_work = count_frames();
     EXPECT_NE(seen.front(), seen.back());  // it was at work
     EXPECT_NE(Run(20).find("was unplugged"), std::string::npos);
     long baseline = count_frames();
     EXPECT_EQ(at_work, baseline);
+#endif
 }
 
 TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
