@@ -56,6 +56,14 @@ public:
         r.stick(0, ABS_X, axis(x), ABS_Y, axis(-y));
         return send(r);
     }
+    // The stick leaned so that the program reads (x, y): the plug-in's round
+    // dead zone of 0.15 is stretched away, so the kernel value lies further out.
+    bool stick_reading(float x, float y) {
+        const float length = std::hypot(x, y);
+        if (length == 0) return stick(0, 0);
+        const float raw = (kDeadZone + length * (1 - kDeadZone)) / length;
+        return stick(x * raw, y * raw);
+    }
     bool button(uint16_t code, bool down) {
         GamepadRecording r;
         r.key(0, code, down ? 1 : 0);
@@ -69,6 +77,7 @@ public:
     }
 
 private:
+    static constexpr float kDeadZone = 0.15f;
     static int32_t axis(float v) {
         return int32_t(std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * 32767.0f));
     }
