@@ -3,6 +3,7 @@
 // On the Navigation page the arrow leans with the stick and starts from
 // wherever Face B last put the focus, and Face A presses what has the focus;
 // on the Buttons page the same user reaches a button no pointer touched.
+// Unplugged while leaning, the controller's arrow goes with its axes.
 #include "gamepad_gallery.h"
 
 namespace {
@@ -78,6 +79,23 @@ TEST_F(GamepadGallery, OnTheButtonsPageFaceAPressesTheButtonTheFocusWasMovedTo) 
     ASSERT_TRUE(pad_.tap(BTN_SOUTH));
     ASSERT_TRUE(program_.wait_output("button Centred\nbutton Centred\n")) << program_.output();
     EXPECT_EQ(Reports({"button ", "list "}), "button Centred\nbutton Centred\n");
+}
+
+TEST_F(GamepadGallery, AControllerUnpluggedWhileLeaningTakesItsArrowAway) {
+    Start("Navigation");
+    const int rest_right = arrow_right(program_.capture());
+    ASSERT_TRUE(pad_.stick(1, 0));
+    ASSERT_TRUE(program_.wait_image([&](const WindowImage &image) {
+        return arrow_right(image) > rest_right + 20;
+    })) << "no arrow while the stick leans";
+    pad_.unplug();
+    Expect("Gamepad: Recorded controller (pad, user " + std::to_string(user_) +
+           ") was unplugged (its writer closed the FIFO).");
+    ASSERT_TRUE(program_.wait_image([&](const WindowImage &image) {
+        return arrow_right(image) <= rest_right + 5;
+    })) << "the arrow of a freed stick is still drawn";
+    save(program_.capture(), "gamepad_navigation_unplugged.png");
+    EXPECT_TRUE(program_.running());
 }
 
 }  // namespace

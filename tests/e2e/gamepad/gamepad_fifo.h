@@ -20,9 +20,7 @@
 
 class GamepadFifo {
 public:
-    ~GamepadFifo() {
-        if (fd_ >= 0) close(fd_);
-    }
+    ~GamepadFifo() { unplug(); }
 
     // Before the program starts: the FIFO, the plug-in and the variable.
     bool make(E2eProgram &program, const std::string &plugin_path) {
@@ -74,6 +72,12 @@ public:
         const bool down = button(code, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return button(code, false) && down;
+    }
+
+    // The writer leaves: the controller is unplugged.
+    void unplug() {
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
     }
 
 private:
