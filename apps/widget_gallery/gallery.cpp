@@ -13,7 +13,7 @@
 namespace {
 
 constexpr float kTabHeight = 0.12f;
-constexpr float kTabWidth = 0.2f;
+constexpr float kTabGap = 0.04f;
 
 struct Gallery {
     unsigned page = 0;
@@ -38,8 +38,6 @@ float view_set(void) {
     return a;
 }
 
-float tab_x(unsigned index) { return -1.0f + kTabWidth * float(index); }
-
 void page_select(unsigned page) {
     if (page >= gallery_page_count || page == gallery.page) return;
     gallery.page = page;
@@ -57,13 +55,16 @@ void tabs(HInputState *input, float aspect) {
         if (event.button == hatch_buttons[HATCH_BUTTON_PREVIOUS].code)
             page_select((gallery.page + gallery_page_count - 1) % gallery_page_count);
     }
+    // Each tab as wide as its name, so that every page fits on one row.
+    float x = -1.0f + kTabGap / 2;
     for (unsigned i = 0; i < gallery_page_count; i++) {
         const float shade = i == gallery.page ? 1.0f : 0.55f;
-        if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]),
-                               tab_x(i) + 0.02f, aspect - kTabHeight * 0.6f, 0, kGalleryTextSize,
-                               QUIVER_T_SPACE, quiver_translate(gallery_pages[i].name), shade,
-                               shade, shade, 1, 1, 0.85f, 0.2f, 1))
+        const char *name = quiver_translate(gallery_pages[i].name);
+        if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]), x,
+                               aspect - kTabHeight * 0.6f, 0, kGalleryTextSize, QUIVER_T_SPACE,
+                               name, shade, shade, shade, 1, 1, 0.85f, 0.2f, 1))
             page_select(i);
+        x += quiver_text_line_length(kGalleryTextSize, QUIVER_T_SPACE, name, uint(-1)) + kTabGap;
     }
 }
 

@@ -56,3 +56,9 @@ void gallery_page_icon_widgets(GalleryContext *context);
 void gallery_page_navigation(GalleryContext *context);
 // 256 text buttons and 64 icon buttons at once, for measuring a frame.
 void gallery_page_many_widgets(GalleryContext *context);
+// Radial sliders, the colour wheel, the radial select, and property panels
+// editing a small record with a row of every kind.
+void gallery_page_slider(GalleryContext *context);
+void gallery_page_wheel(GalleryContext *context);
+void gallery_page_select(GalleryContext *context);
+void gallery_page_properties(GalleryContext *context);

@@ -12,5 +12,9 @@ const GalleryPage gallery_pages[] = {
     {"Icon widgets", gallery_page_icon_widgets},
     {"Navigation", gallery_page_navigation},
     {"Many widgets", gallery_page_many_widgets},
+    {"Slider", gallery_page_slider},
+    {"Wheel", gallery_page_wheel},
+    {"Select", gallery_page_select},
+    {"Properties", gallery_page_properties},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

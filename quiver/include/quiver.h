@@ -14,6 +14,8 @@
  *   Text buttons and the radial text popup
  *   Icon buttons, toggles and popups
  *   Gamepad navigation
+ *   Radial widgets
+ *   Property panel
  *   Manipulator machinery and point manipulators
  *   Constrained point, direction, radius and size manipulators
  * Further widgets and manipulators follow as their own sections.
@@ -443,6 +445,128 @@ boolean quiver_popup_detect_icon(HInputState *input, void *id, uint icon, float 
  * focus is on them. Call it once per pass after every other widget. Draws in
  * a view of its own and restores the caller's matrix. */
 void quiver_widget_navigation(HInputState *input);
+
+/* ---- Radial widgets ---------------------------------------------------------------- */
+
+/* An icon in the layout that, pressed, opens a larger radial control around
+ * the press point, drawn in the popup view (pointer space, like
+ * quiver_popup_text). Each family keeps 512 slots (0..255 for pointers by
+ * index, 256 + u for user u) found by content, so any widget of the family
+ * can take a slot once it is closed; a closed slot keeps its id and fades
+ * out. Slots open and close at 2.5 per second, timed in the main pass. The
+ * icon grows with timer as t + 3t(1 - t) times scale. */
+
+/* Sets *value in 0..1 by the angle of the pointer around the press point (0
+ * and 1 straight up, 0.25 to the right), without jumping across the top; it
+ * snaps to 10 marks at 0.3 x size (within 0.08 x size), else 12 at 0.4 (within
+ * 0.1), else 16 at 0.5 (within 0.08). Within 0.2 x size of the press point the
+ * value is back at its start. A press opens the ring and starts a number
+ * entry (the float edit on this id); a drag of more than 0.005 ends the entry
+ * and the release closes the ring, while a release without moving keeps it
+ * open until the entry ends (Return). A focused user opens it with Face A and
+ * leans the stick. The icon shows the fill level with a needle; color
+ * (float[3]) tints it, null keeps its own colours. unused_a and unused_b are
+ * not read. TRUE while a ring of this id is open. */
+boolean quiver_widget_slider_radial(HInputState *input, void *id, float *value, float pos_x,
+                                    float pos_y, float scale, float size, float unused_a,
+                                    float unused_b, float timer, float *color);
+/* Sets color (float[3], RGB in 0..1) on a hue and saturation disc of
+ * diameter size at the brightness the colour had when the disc opened; the
+ * disc opens so that the pointer starts on the colour's own spot and is drawn
+ * added onto what is behind it. A focused user holds Face A and leans the
+ * stick. TRUE whenever a slot of the family carries this id (slots keep their
+ * id after closing). */
+boolean quiver_widget_wheel_radial(HInputState *input, void *id, float *color, float pos_x,
+                                   float pos_y, float scale, float size, float timer);
+/* Opens the radial text popup of count labels where it is pressed; releasing
+ * the button closes it, stores the item pointed at in *selected (nothing
+ * when the pointer is within 0.1 of the centre) and returns TRUE in that
+ * event pass. unused is not read. */
+boolean quiver_widget_select_radial(HInputState *input, void *id, uint *selected,
+                                    const char **labels, uint count, float pos_x, float pos_y,
+                                    float scale, void *unused, float timer);
+
+/* ---- Property panel ------------------------------------------------------------------ */
+
+/* A vertical list of labelled controls drawn from row records: each control
+ * is one of the widgets above, with the row's record as its id, running on
+ * the value the row holds or points to. Sections fold the rows up to their
+ * matching end. */
+
+typedef enum {
+    Q_PT_LABEL = 0,          /* label only, 1.4 times larger */
+    Q_PT_BUTTON = 1,         /* value.button: icon; result gets the button's return */
+    Q_PT_TOGGLE = 2,         /* value.toggle, icon 66 */
+    Q_PT_INT = 3,            /* value.integer */
+    Q_PT_UINT = 4,           /* value.uinteger */
+    Q_PT_DOUBLE = 5,         /* value.real */
+    Q_PT_SLIDER = 6,         /* value.slider, in 0..1 */
+    Q_PT_TEXT = 7,           /* value.text: buffer and its size */
+    Q_PT_PASSWORD = 8,       /* value.text */
+    Q_PT_RGB = 9,            /* value.color (float[3]): three sliders on three rows */
+    Q_PT_COLOR = 10,         /* value.color: the colour wheel */
+    Q_PT_HUE = 11,           /* value.color: a slider on its hue */
+    Q_PT_SATURATION = 12,    /* value.color: on its saturation */
+    Q_PT_BRIGHTNESS = 13,    /* value.color: on its value */
+    Q_PT_SELECT = 14,        /* value.select: labels, count, selected index */
+    Q_PT_POPUP = 15,         /* value.popup: the popup icon */
+    Q_PT_SECTION_START = 16, /* value.section: a toggle (icon 66) that folds the rows */
+    Q_PT_SECTION_END = 17,   /* closes the innermost section; draws nothing */
+    Q_PT_COUNT
+} QPropertyType;
+
+/* A row's value or pointer and its extra words, by kind: 16 bytes where
+ * pointers are 32-bit, as large as the popup row needs where they are wider. */
+typedef union {
+    struct {
+        uint icon;
+        boolean result;
+    } button;
+    boolean toggle;
+    int32_t integer;
+    uint uinteger;
+    double real;
+    float slider;
+    struct {
+        char *text;
+        uint size; /* bytes, the terminating NUL included */
+    } text;
+    float *color;
+    struct {
+        const char **labels;
+        uint count;
+        uint selected;
+    } select;
+    struct {
+        uint icon;
+        QPopupFunc func;
+        void *user;
+        boolean displace;
+    } popup;
+    struct {
+        boolean open;
+        float openness; /* 0..1, moves towards open at 2 per second */
+    } section;
+    uint8_t words[16];
+} QPropertyValue;
+
+typedef struct {
+    uint type; /* QPropertyType */
+    const char *name;
+    QPropertyValue value;
+} QProperty;
+
+/* Draws and runs count rows around the origin of the current matrix: labels
+ * end at x = 0, controls lie to the right (icon controls alternating between
+ * x 0.115 and 0.065, the text and number edits at pos_x + 0.04), rows 0.04
+ * high (an RGB row three times that) centred on y = 0, on a background card.
+ * Rows of a section are drawn at its parent's scale times its openness (at
+ * most 8 levels: deeper sections stay at the eighth, reported once); rows
+ * shrunk to nothing take no input. timer is the panel's appearance; below
+ * 0.001 it draws and does nothing. */
+void quiver_property_panel(HInputState *input, QProperty *properties, uint count, float pos_x,
+                           float timer);
+
 /* ---- Manipulator machinery and point manipulators --------------------------- */
 
 /* A manipulator is a 3D handle that edits a caller's value in place: call it

@@ -4,8 +4,7 @@
 // button halfway through its timer is drawn narrower and taller.
 #include "quiver.h"
 
-#include "gl_pixels.h"
-#include "gl_start.h"
+#include "widget_gl.h"
 #include "q_text.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +14,13 @@
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-
 std::vector<bool> g_depth_while_glyph;
 void glyph_seen(uint8_t, uint, const void *) {
     g_depth_while_glyph.push_back(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
 }
 
-class WidgetsGl : public ::testing::Test {
+class WidgetsGl : public WidgetGl {
 protected:
-    static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
-    void SetUp() override {
-        previous_ = quiver_gl_flat_view(&matrix_);
-        glViewport(0, 0, kWidth, kHeight);
-        glEnable(GL_BLEND);
-        input_.pointers = pointers_;
-        input_.pointer_count = 1;
-        input_.user_count = 1;
-        input_.delta_time = 1.0 / 60;
-        pointers_[0].button_count = 3;
-        input_.frame_number = frame_ += 100;
-    }
-    void TearDown() override {
-        o_matrix_set(previous_);
-        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    }
     // One frame: event pass, then the draw pass into a cleared frame, read back.
     template <typename Body>
     GlPixels Frame(Body body) {
@@ -71,12 +52,6 @@ protected:
             }
         return box;
     }
-
-    OMatrix matrix_;
-    OMatrix *previous_ = nullptr;
-    HPointer pointers_[256] = {};
-    HInputState input_ = {};
-    uint frame_ = 0;
 };
 
 TEST_F(WidgetsGl, ThePopupDrawsItsItemsWithoutDepthAndLightsTheOnePointedAt) {

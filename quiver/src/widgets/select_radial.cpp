@@ -1,0 +1,65 @@
+// The radial select: an icon that opens the radial text popup of its labels
+// where it is pressed; releasing the button closes it and stores the item
+// pointed at, if any.
+#include "quiver.h"
+
+#include "q_radial.h"
+#include "q_widget.h"
+
+namespace {
+
+constexpr uint kIcon = 62;
+
+QRadialTable *g_table = nullptr;
+
+}  // namespace
+
+void q_select_radial_reset(void) {
+    if (g_table != nullptr) *g_table = QRadialTable{};
+}
+
+extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uint *selected,
+                                               const char **labels, uint count, float pos_x,
+                                               float pos_y, float scale, void *unused,
+                                               float timer) {
+    (void)unused;
+    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
+        return FALSE;
+    QRadialTable &t = q_radial_table(g_table);
+
+    if (input->mode == HAM_DRAW) {
+        const float at[3] = {pos_x, pos_y, 0};
+        quiver_element_add_point(input, id, 0, at);
+        o_matrix_push(nullptr);
+        o_matrix_translate(nullptr, pos_x, pos_y, 0);
+        o_matrix_rotate(nullptr, 360 - 360 * timer, 0, 0, 1);
+        o_matrix_scale(nullptr, timer, timer, timer);
+        q_widget_icon(input, kIcon, 0, 0, 0, q_radial_ease3(timer) * scale, 0, nullptr);
+        o_matrix_pop(nullptr);
+    }
+    // The popup runs its own opening time; what it points at is kept per slot.
+    for (uint i = 0; i < Q_RADIAL_SLOTS; i++) {
+        QPopupSlot &slot = t.slots[i];
+        if (slot.id != id) continue;
+        t.result[i] = quiver_popup_text(input, slot.pos_x, slot.pos_y, labels, count, &slot.time,
+                                        slot.active ? TRUE : FALSE, 0, 0, 0, 1, 1, 1);
+    }
+    if (input->mode != HAM_EVENT) return FALSE;
+
+    for (uint i = 0; i < Q_RADIAL_USER_SLOTS; i++) {
+        QPopupSlot &slot = t.slots[i];
+        if (slot.id != id || !slot.active) continue;
+        const bool down = i < input->pointer_count && input->pointers[i].button_count > 0 &&
+                          input->pointers[i].button[0];
+        if (down) continue;
+        if (t.result[i] < count && selected != nullptr) *selected = t.result[i];
+        slot.active = false;
+        return TRUE;
+    }
+    for (uint i = 0; i < input->pointer_count && i < Q_RADIAL_USER_SLOTS; i++) {
+        const HPointer &p = input->pointers[i];
+        if (q_pointer_pressed(p) && q_widget_pointer_on(input, i, id, Q_WIDGET_ANY_PART))
+            q_radial_open(t.slots[i], id, p.pointer_x, p.pointer_y, 0, false);
+    }
+    return FALSE;
+}
