@@ -1,11 +1,16 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the programs need.
 # As root it runs apt-get; otherwise it prints the exact line to run and fails.
+#   --win32  also what the Windows build needs: the mingw-w64 cross compiler,
+#            GoogleTest's sources to build for it, and Wine to run the result
 PACKAGES="build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libglu1-mesa-dev \
 libxi-dev libxtst-dev libxrandr-dev libgl1-mesa-dri xvfb xauth x11-utils \
 libgtest-dev libgmock-dev libbenchmark-dev xclip zenity xdotool imagemagick \
 libfreetype-dev fonts-dejavu-core libstb-dev clang libclang-rt-14-dev libxdamage-dev \
 libasound2-dev"
+if [ "$1" = "--win32" ]; then
+    PACKAGES="$PACKAGES g++-mingw-w64-x86-64 googletest wine wine64"
+fi
 
 missing=""
 for p in $PACKAGES; do

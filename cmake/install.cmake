@@ -15,7 +15,7 @@ if(NOT hatch_installed)
   set(hatch_installed hatch)
 endif()
 set_target_properties(${hatch_installed} PROPERTIES EXPORT_NAME hatch)
-install(TARGETS ambit_headers hatch_headers opal_headers quiver_headers parcel_headers
+install(TARGETS ambit_headers hatch_headers opal_gl opal_headers quiver_headers parcel_headers
                 ambit ${hatch_installed} opal quiver parcel
         EXPORT QuiverFamilyTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})

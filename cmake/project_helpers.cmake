@@ -42,10 +42,19 @@ function(project_add_test name)
   else()
     list(APPEND labels unit)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}"
-    DISCOVERY_TIMEOUT 60)
+  if(CMAKE_CROSSCOMPILING)
+    # One CTest entry per program: listing the cases would start the
+    # emulator (Wine) at every build. They run in the run's private Wine
+    # prefix (tests/wine makes it first).
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" FIXTURES_REQUIRED wine
+                         ENVIRONMENT "${PROJECT_WINE_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${labels}"
+      DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # project_collect_tests(<folder> <unit var> <display var>)
@@ -60,12 +69,21 @@ endfunction()
 
 # Every sub-folder of the current one is a part with its own CMakeLists.txt
 # (apps/, plugins/, bench/, tests/e2e/); a folder without one stops the configure.
+# project_add_child_dirs([SKIP <folder>...]): the named folders are not built
+# here (parts of one system only), and their tests are not missed; a folder
+# may also list its own tests folder in PROJECT_SKIPPED_DIRS.
 function(project_add_child_dirs)
+  cmake_parse_arguments(C "" "" "SKIP" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
   foreach(child ${children})
     if(IS_DIRECTORY ${child})
       if(NOT EXISTS ${child}/CMakeLists.txt)
         message(FATAL_ERROR "${child} has no CMakeLists.txt")
+      endif()
+      get_filename_component(name ${child} NAME)
+      if(name IN_LIST C_SKIP)
+        set_property(GLOBAL APPEND PROPERTY PROJECT_SKIPPED_DIRS ${child})
+        continue()
       endif()
       add_subdirectory(${child})
     endif()
@@ -102,6 +120,7 @@ function(project_check_test_sources)
   project_target_sources(${PROJECT_SOURCE_DIR} built)
   get_property(display_only GLOBAL PROPERTY PROJECT_DISPLAY_ONLY_SOURCES)
   list(APPEND built ${display_only})
+  get_property(skipped_dirs GLOBAL PROPERTY PROJECT_SKIPPED_DIRS)
   set(found "")
   foreach(part ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${part}/*.c
@@ -112,7 +131,14 @@ function(project_check_test_sources)
       if(relative MATCHES "^hatch/([a-z0-9_]+)/tests/" AND NOT CMAKE_MATCH_1 STREQUAL HATCH_WINDOW_SYSTEM)
         continue()
       endif()
-      if(relative MATCHES "(^|/)tests/")
+      set(skipped OFF)
+      foreach(dir ${skipped_dirs})
+        string(FIND "${source}" "${dir}/" at)
+        if(at EQUAL 0)
+          set(skipped ON)
+        endif()
+      endforeach()
+      if(relative MATCHES "(^|/)tests/" AND NOT skipped)
         list(APPEND found ${source})
       endif()
     endforeach()

@@ -83,7 +83,11 @@ const char *ambit_dir_next(AmbitDirectory *directory);
 void ambit_dir_close(AmbitDirectory *directory);
 
 /* The text a plug-in library's file name contains. */
+#ifdef _WIN32
+#define AMBIT_LIBRARY_NAME_TEXT ".dll"
+#else
 #define AMBIT_LIBRARY_NAME_TEXT ".so"
+#endif
 /* Counts the matches of AMBIT_LIBRARY_NAME_TEXT (case-sensitive, anywhere in a
  * name, a name counted once per match) over the working directory's listing.
  * When there are at least n + 1, the name of the n-th match, cut to 63

@@ -2,8 +2,10 @@
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <set>
@@ -12,10 +14,20 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+// The library text in other cases, which must not match.
+#ifdef _WIN32
+#define LIBRARY_TEXT_UPPER ".DLL"
+#define LIBRARY_TEXT_MIXED ".Dll"
+#else
+#define LIBRARY_TEXT_UPPER ".SO"
+#define LIBRARY_TEXT_MIXED ".So"
+#endif
+#define LIB AMBIT_LIBRARY_NAME_TEXT
+
 TEST(Directory, ListsEveryEntryIncludingDotsAndPrintsFound) {
     ScratchDirectory scratch;
     scratch.touch("a.txt");
-    scratch.touch("b.so");
+    scratch.touch("b" LIB);
     CaptureStdout();
     AmbitDirectory *directory = ambit_dir_open();
     std::string output = GetCapturedStdout();
@@ -25,9 +37,10 @@ TEST(Directory, ListsEveryEntryIncludingDotsAndPrintsFound) {
     while (const char *name = ambit_dir_next(directory)) names.insert(name);
     EXPECT_EQ(ambit_dir_next(directory), nullptr);
     ambit_dir_close(directory);
-    EXPECT_EQ(names, (std::multiset<std::string>{".", "..", "a.txt", "b.so"}));
+    EXPECT_EQ(names, (std::multiset<std::string>{".", "..", "a.txt", "b" LIB}));
 }
 
+#ifndef _WIN32  // no descriptor limit to exhaust there
 TEST(Directory, OpenFailurePrintsNotFoundWithTheErrorCode) {
     // With no file descriptor left, the listing cannot be opened.
     rlimit saved;
@@ -44,6 +57,7 @@ TEST(Directory, OpenFailurePrintsNotFoundWithTheErrorCode) {
     EXPECT_EQ(directory, nullptr);
     EXPECT_EQ(output, "NOT FOUND -.//*.*- (" + std::to_string(EMFILE) + " 2)\n");
 }
+#endif
 
 struct FindCase {
     std::string label;
@@ -79,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FileFindNth,
     testing::Values(
         FindCase{"Empty", {}, {}}, FindCase{"OtherFiles", {"notes.txt", "my_stdout.txt"}, {}},
-        FindCase{"CaseDiffers", {"Plugin.SO", "plugin.So"}, {}},
-        FindCase{"Suffix", {"a.so"}, {"a.so"}}, FindCase{"InTheMiddle", {"a.so.bak"}, {"a.so.bak"}},
-        FindCase{"TwiceInOneName", {"twice.so.so"}, {"twice.so.so", "twice.so.so"}},
-        FindCase{"SomeOfMany", {"one.so", "Two.SO", "three.so"}, {"one.so", "three.so"}},
-        FindCase{"LongNameCut", {std::string(65, 'n') + ".so.x"}, {std::string(63, 'n')}}),
+        FindCase{"CaseDiffers", {"Plugin" LIBRARY_TEXT_UPPER, "plugin" LIBRARY_TEXT_MIXED}, {}},
+        FindCase{"Suffix", {"a" LIB}, {"a" LIB}},
+        FindCase{"InTheMiddle", {"a" LIB ".bak"}, {"a" LIB ".bak"}},
+        FindCase{"TwiceInOneName", {"twice" LIB LIB}, {"twice" LIB LIB, "twice" LIB LIB}},
+        FindCase{"SomeOfMany",
+                 {"one" LIB, "Two" LIBRARY_TEXT_UPPER, "three" LIB},
+                 {"one" LIB, "three" LIB}},
+        FindCase{"LongNameCut", {std::string(65, 'n') + LIB ".x"}, {std::string(63, 'n')}}),
     [](const testing::TestParamInfo<FindCase> &info) { return info.param.label; });

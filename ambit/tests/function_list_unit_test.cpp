@@ -7,6 +7,15 @@
 #include <string>
 
 namespace {
+// The usable size of a heap block.
+size_t allocation_size(void *block) {
+#ifdef _WIN32
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
+
 // Tables live for the whole process in the system; tests give theirs back.
 void release(AmbitFunctionList &list) {
     for (uint32_t i = 0; i < list.count; i++) std::free(list.entries[i].name);
@@ -23,7 +32,7 @@ TEST(FunctionList, SeventeenAddsKeepOrderAndGrowToThirtyTwo) {
         name[0] = 'X';  // the table must hold its own copy
     }
     ASSERT_EQ(list.count, 17u);
-    size_t entry_capacity = malloc_usable_size(list.entries) / sizeof(AmbitFunctionEntry);
+    size_t entry_capacity = allocation_size(list.entries) / sizeof(AmbitFunctionEntry);
     EXPECT_GE(entry_capacity, 32u);
     EXPECT_LT(entry_capacity, 48u);
     for (int i = 0; i < 17; i++) {

@@ -1,12 +1,16 @@
 #include "ambit.h"
 #include "scratch_directory.h"
 
+#include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <elf.h>
-#include <gtest/gtest.h>
 #include <link.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstring>
@@ -18,7 +22,25 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+#define LIB AMBIT_LIBRARY_NAME_TEXT
+
 namespace {
+
+// Whether the library of this file name in the working directory is loaded now.
+bool library_loaded(const char *name) {
+#ifdef _WIN32
+    return GetModuleHandleA(name) != nullptr;
+#else
+    return dlopen(("./" + std::string(name)).c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr;
+#endif
+}
+
+// A library of the system's that the system's search path would find.
+#ifdef _WIN32
+const char *const kSystemLibrary = "kernel32.dll";
+#else
+const char *const kSystemLibrary = "libm.so.6";
+#endif
 
 AmbitFunctionList *g_noted_table = nullptr;
 int g_note_calls = 0;
@@ -42,11 +64,11 @@ AmbitFunctionList &shared_table() {
 
 TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
     ScratchDirectory scratch;
-    scratch.copy_in(AMBIT_TEST_PLUGIN, "with_main.so");
+    scratch.copy_in(AMBIT_TEST_PLUGIN, "with_main" LIB);
     AmbitFunctionList &table = shared_table();
     g_note_calls = 0;
     CaptureStdout();
-    AmbitLibrary *library = ambit_library_load("with_main.so", &table);
+    AmbitLibrary *library = ambit_library_load("with_main" LIB, &table);
     EXPECT_EQ(GetCapturedStdout(), "");
     ASSERT_NE(library, nullptr);
     EXPECT_NE(library->handle, nullptr);
@@ -58,13 +80,13 @@ TEST(LibraryLoad, CallsTheEntryPointWithTheTableAndKeepsItsResult) {
 
 TEST(LibraryLoad, MissingEntryPointIsReportedAndTheLibraryUnloaded) {
     ScratchDirectory scratch;
-    scratch.copy_in(AMBIT_TEST_PLUGIN_NO_MAIN, "no_main.so");
+    scratch.copy_in(AMBIT_TEST_PLUGIN_NO_MAIN, "no_main" LIB);
     AmbitFunctionList &table = shared_table();
     CaptureStdout();
-    AmbitLibrary *library = ambit_library_load("no_main.so", &table);
-    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: ambit_lib_main not found in no_main.so.\n");
+    AmbitLibrary *library = ambit_library_load("no_main" LIB, &table);
+    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: ambit_lib_main not found in no_main" LIB ".\n");
     EXPECT_EQ(library, nullptr);
-    EXPECT_EQ(dlopen("./no_main.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    EXPECT_FALSE(library_loaded("no_main" LIB));
 }
 
 TEST(LibraryLoad, NamesAreLookedUpInTheWorkingDirectoryOnly) {
@@ -72,13 +94,14 @@ TEST(LibraryLoad, NamesAreLookedUpInTheWorkingDirectoryOnly) {
     AmbitFunctionList &table = shared_table();
     // A library the system's search path would find.
     CaptureStdout();
-    EXPECT_EQ(ambit_library_load("libm.so.6", &table), nullptr);
-    EXPECT_EQ(GetCapturedStdout(), "Ambit ERROR: library libm.so.6 not found.\n");
+    EXPECT_EQ(ambit_library_load(kSystemLibrary, &table), nullptr);
+    EXPECT_EQ(GetCapturedStdout(),
+              "Ambit ERROR: library " + std::string(kSystemLibrary) + " not found.\n");
 }
 
 TEST(LibraryLoad, LongNameCutBySearchFailsAsNotFound) {
     ScratchDirectory scratch;
-    std::string long_name = std::string(67, 'p') + ".so";  // 70 characters
+    std::string long_name = std::string(67, 'p') + LIB;  // over 63 characters
     scratch.copy_in(AMBIT_TEST_PLUGIN, long_name);
     AmbitFunctionList &table = shared_table();
     char buffer[64];
@@ -90,6 +113,9 @@ TEST(LibraryLoad, LongNameCutBySearchFailsAsNotFound) {
     EXPECT_EQ(library, nullptr);
 }
 
+// Windows' loader checks a DLL's headers itself and fails a broken one
+// cleanly; these are the ELF checks the POSIX loader needs first.
+#ifndef _WIN32
 namespace {
 
 std::vector<char> read_all(const std::string &path) {
@@ -176,3 +202,4 @@ TEST(LibraryLoad, TheLoadersOwnReasonGoesToStandardError) {
     EXPECT_NE(err.find("./gone.so: cannot open shared object file"), std::string::npos) << err;
     EXPECT_NE(err.find("./empty.so: not an ELF file\n"), std::string::npos) << err;
 }
+#endif

@@ -1,6 +1,10 @@
 #include "ambit.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <tlhelp32.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -11,8 +15,17 @@ namespace {
 
 size_t thread_count() {
     size_t count = 0;
+#ifdef _WIN32
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) count++;
+    CloseHandle(snapshot);
+#else
     for ([[maybe_unused]] const auto &task : std::filesystem::directory_iterator("/proc/self/task"))
         count++;
+#endif
     return count;
 }
 

@@ -2,15 +2,62 @@
 // never leaves a half-written file where the old one was.
 #include "editor_atomic.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef _WIN32
+// The same replace with the Win32 calls: a new file beside the target,
+// flushed, then moved over the target in one step.
+bool q_editor_atomic_begin(QEditorAtomicFile *file, const char *path) {
+    file->temp.clear();
+    if (!path || !*path) return false;
+    file->target = path;
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string name = file->target + ".tmp" + std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(counter++);
+        HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return false;
+        }
+        CloseHandle(handle);
+        file->temp = name;
+        return true;
+    }
+    return false;
+}
+
+bool q_editor_atomic_end(QEditorAtomicFile *file, bool written) {
+    if (file->temp.empty()) return false;
+    bool ok = written;
+    if (ok) {
+        HANDLE handle = CreateFileA(file->temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        ok = handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    ok = ok && MoveFileExA(file->temp.c_str(), file->target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!ok) DeleteFileA(file->temp.c_str());
+    file->temp.clear();
+    return ok;
+}
+#else
 namespace {
 
 // The file a path names: a symbolic link is replaced at its destination, not
@@ -78,3 +125,4 @@ bool q_editor_atomic_end(QEditorAtomicFile *file, bool written) {
     file->temp.clear();
     return ok;
 }
+#endif

@@ -96,6 +96,16 @@ struct HTouchPoint {
     uint32_t flags;
 };
 
+// Whether a space-separated extension list (a GL or window-system extension
+// string, may be null) names this extension exactly.
+inline bool h_extension_listed(const char *list, const char *name) {
+    if (!list) return false;
+    size_t length = std::strlen(name);
+    for (const char *p = std::strstr(list, name); p; p = std::strstr(p + 1, name))
+        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
+    return false;
+}
+
 // ---- Window creation -----------------------------------------------------------
 
 // Where window creation stopped; the core prints the matching message.

@@ -17,21 +17,7 @@
 #include "h_internal.h"
 #include "hatch.h"
 #include "scratch_directory.h"
-
-// hatch_init sends stdout/stderr to files; the test runner's own output must
-// keep going to the terminal, so the streams are put back after start-up.
-inline int h_test_terminal_fd(int fd) {
-    static const int saved_out = dup(STDOUT_FILENO);
-    static const int saved_err = dup(STDERR_FILENO);
-    return fd == STDOUT_FILENO ? saved_out : saved_err;
-}
-
-inline void h_test_streams_restore() {
-    fflush(stdout);
-    fflush(stderr);
-    dup2(h_test_terminal_fd(STDOUT_FILENO), STDOUT_FILENO);
-    dup2(h_test_terminal_fd(STDERR_FILENO), STDERR_FILENO);
-}
+#include "terminal_streams.h"
 
 inline std::string h_test_file_read(const std::filesystem::path &path) {
     std::ifstream file(path, std::ios::binary);

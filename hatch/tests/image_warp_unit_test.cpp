@@ -1,6 +1,9 @@
 // Image warp: the "Post Plugin" select, the warp's draw pass and
 // hatch_plugin_application_draw with its draw target.
+#include "environment.h"
 #include "plugin_fixture.h"
+
+#define LIB AMBIT_LIBRARY_NAME_TEXT
 
 namespace {
 
@@ -38,7 +41,7 @@ protected:
 };
 
 TEST_F(ImageWarpTest, ASettingMadeWhileLoadingGetsIdOneAndEndsAtZeroWithoutWarp) {
-    Install(PROBE_SETTING, "setting.so");
+    Install(PROBE_SETTING, "setting" LIB);
     StartWithAction();
     EXPECT_NE(startup_.find("SETTING 1\n"), std::string::npos) << startup_;
     ASSERT_EQ(hatch_settings_count(), 1u);
@@ -47,8 +50,8 @@ TEST_F(ImageWarpTest, ASettingMadeWhileLoadingGetsIdOneAndEndsAtZeroWithoutWarp)
 }
 
 TEST_F(ImageWarpTest, OneWarpIsOfferedBesideNoneAndStartsAtNone) {
-    Install(PROBE_SETTING, "setting.so");
-    Install(PROBE_WARP, "warp.so");
+    Install(PROBE_SETTING, "setting" LIB);
+    Install(PROBE_WARP, "warp" LIB);
     StartWithAction();
     ASSERT_EQ(hatch_settings_count(), 2u);
     EXPECT_STREQ(hatch_settings_name(0), "Post Plugin");
@@ -71,7 +74,7 @@ TEST_F(ImageWarpTest, OneWarpIsOfferedBesideNoneAndStartsAtNone) {
 }
 
 TEST_F(ImageWarpTest, TheSelectedWarpDrawsTheApplicationTwice) {
-    Install(PROBE_WARP, "warp.so");
+    Install(PROBE_WARP, "warp" LIB);
     StartWithAction();
     hatch_settings_select_set(0, 0);
     std::string out = Frames(1);
@@ -120,12 +123,12 @@ TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
         {"0 1", "", 0, 1, false},
         {"1 0", "DRAW 0 5\n", 1, 1, false},
     };
-    Install(PROBE_WARP, "warp.so");
+    Install(PROBE_WARP, "warp" LIB);
     StartWithAction();
     hatch_settings_select_set(0, 0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.plan);
-        setenv("PROBE_WARP_PLAN", c.plan, 1);
+        test_env_set("PROBE_WARP_PLAN", c.plan);
         draws_seen.clear();
         std::string warp_line = "WARP " + std::to_string(input()->frame_number) + "\n";
         EXPECT_EQ(Frames(1), warp_line + c.draw_lines);
@@ -138,7 +141,7 @@ TEST_F(ImageWarpTest, TheNormalDrawFollowsOnlyAWarpThatNeitherDrewNorSaidSo) {
             EXPECT_TRUE(draws_seen[0].main_context_current);
         }
     }
-    unsetenv("PROBE_WARP_PLAN");
+    test_env_unset("PROBE_WARP_PLAN");
 }
 
 TEST_F(ImageWarpTest, ApplicationDrawWithoutActionDoesNothing) {
@@ -158,6 +161,7 @@ TEST_F(ImageWarpTest, AWarpAddedAfterStartUpIsNeitherOfferedNorUsed) {
     EXPECT_EQ(draws_seen[0].draw_id, 0u);
 }
 
+#ifndef _WIN32  // the death test's new process would write into a scratch directory of its own
 TEST_F(ImageWarpTest, NoSharedContextEndsTheProcess) {
     StartAndRead(1);  // no window, so no context to share with
     std::string log = (dir_ / "exit_out.txt").string();
@@ -170,5 +174,6 @@ TEST_F(ImageWarpTest, NoSharedContextEndsTheProcess) {
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(h_test_file_read(log), "Hatch: ERROR: h_create_context\n");
 }
+#endif
 
 }  // namespace

@@ -2,6 +2,8 @@
 // every plug-in receives, main callbacks, event pumps and view vantage.
 #include "plugin_fixture.h"
 
+#define LIB AMBIT_LIBRARY_NAME_TEXT
+
 #include <cinttypes>
 #include <csignal>
 
@@ -88,17 +90,17 @@ const AmbitFunctionList *table_seen_by(const std::string &out, const std::string
 }
 
 TEST_F(PluginTest, TwoPluginsGetTheSameTableAndRunInLoadOrderEveryFrame) {
-    Install(PROBE_MAIN_A, "a.so");
-    Install(PROBE_MAIN_B, "b.so");
+    Install(PROBE_MAIN_A, "a" LIB);
+    Install(PROBE_MAIN_B, "b" LIB);
     std::string out = StartAndRead();
 
     EXPECT_EQ(h_test_count(out, "Loading: "), 2u) << out;
-    EXPECT_EQ(h_test_count(out, "Loading: a.so TABLE main_a "), 1u) << out;
-    EXPECT_EQ(h_test_count(out, "Loading: b.so TABLE main_b "), 1u) << out;
-    EXPECT_EQ(h_test_count(out, " 63\na.so succeded.\n"), 1u) << out;
-    EXPECT_EQ(h_test_count(out, " 63\nb.so succeded.\n"), 1u) << out;
+    EXPECT_EQ(h_test_count(out, "Loading: a" LIB " TABLE main_a "), 1u) << out;
+    EXPECT_EQ(h_test_count(out, "Loading: b" LIB " TABLE main_b "), 1u) << out;
+    EXPECT_EQ(h_test_count(out, " 63\na" LIB " succeded.\n"), 1u) << out;
+    EXPECT_EQ(h_test_count(out, " 63\nb" LIB " succeded.\n"), 1u) << out;
     // Directory order decides the load order; the frames must follow it.
-    bool a_first = out.find("Loading: a.so") < out.find("Loading: b.so");
+    bool a_first = out.find("Loading: a" LIB) < out.find("Loading: b" LIB);
     // One directory scan per look-up: two finds and the one that ends the search.
     EXPECT_EQ(h_test_count(out, "FOUND\n"), 3u);
 
@@ -135,17 +137,19 @@ TEST_F(PluginTest, WithoutPluginsTheScanRunsOnceAndNothingLoads) {
 }
 
 TEST_F(PluginTest, ALibraryWithoutEntryPointFailsAndLoadingGoesOn) {
-    Install(PROBE_NO_ENTRY, "x.so");
-    Install(PROBE_MAIN_A, "a.so");
+    Install(PROBE_NO_ENTRY, "x" LIB);
+    Install(PROBE_MAIN_A, "a" LIB);
     std::string out = StartAndRead();
-    EXPECT_NE(
-        out.find("Loading: x.so Ambit ERROR: ambit_lib_main not found in x.so.\nx.so failed.\n"),
-        std::string::npos)
+    EXPECT_NE(out.find("Loading: x" LIB " Ambit ERROR: ambit_lib_main not found in x" LIB ".\nx" LIB
+                       " failed.\n"),
+              std::string::npos)
         << out;
-    EXPECT_NE(out.find(" 63\na.so succeded.\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 63\na" LIB " succeded.\n"), std::string::npos) << out;
     EXPECT_EQ(Frames(1), "MAIN main_a 0\n");
 }
 
+// The ELF checks before loading and a crash's signal are the POSIX host's.
+#ifndef _WIN32
 TEST_F(PluginTest, ACutPluginIsSkippedAndLoadingGoesOn) {
     // The first 4 KiB of a real plug-in, as a half-finished copy leaves it.
     std::filesystem::copy_file(PROBE_MAIN_B, dir_ / "cut.so");
@@ -168,9 +172,10 @@ TEST_F(PluginTest, WhatWasWrittenBeforeAPluginCrashedIsInTheFiles) {
     EXPECT_NE(out.find("FOUND\nLoading: crash.so TABLE crash "), std::string::npos) << out;
     EXPECT_EQ(ReadFile("my_stderr.txt"), "CRASH crash");
 }
+#endif
 
 TEST_F(PluginTest, AnEventPumpForEveryMessageThatConsumesHidesThemAll) {
-    Install(PROBE_EVENT_PUMP, "pump.so");
+    Install(PROBE_EVENT_PUMP, "pump" LIB);
     StartAndRead();
     Frames(1);  // the new window's own size message
     static uint events_seen;
@@ -241,7 +246,7 @@ TEST_F(PluginTest, EventPumpTakesTheFirstMatchingEntryOnly) {
 }
 
 TEST_F(PluginTest, AnAdditiveVantageAddsToTheCallersDefault) {
-    Install(PROBE_VANTAGE, "vantage.so");
+    Install(PROBE_VANTAGE, "vantage" LIB);
     StartAndRead();
     float position[3] = {0, 0, 1};
     hatch_view_vantage(position);

@@ -50,14 +50,8 @@ int choose_format(bool stereo, int sample_buffers, int samples) {
 bool glx_extension_listed(const char *name) {
     HX11 &x = h_x11();
     // Mesa under Xvfb lists the swap control only among the client's extensions.
-    for (const char *list : {glXQueryExtensionsString(x.display, x.screen),
-                             glXGetClientString(x.display, GLX_EXTENSIONS)}) {
-        if (!list) continue;
-        size_t length = std::strlen(name);
-        for (const char *p = std::strstr(list, name); p; p = std::strstr(p + 1, name))
-            if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0')) return true;
-    }
-    return false;
+    return h_extension_listed(glXQueryExtensionsString(x.display, x.screen), name) ||
+           h_extension_listed(glXGetClientString(x.display, GLX_EXTENSIONS), name);
 }
 
 void set_title(const char *title) {

@@ -9,6 +9,11 @@
 #include "ambit.h"
 
 #include <GL/gl.h>
+#ifdef _WIN32
+/* GL/gl.h brings windows.h there, which makes these two words empty macros. */
+#undef near
+#undef far
+#endif
 #include <GL/glext.h>
 
 #ifdef __cplusplus

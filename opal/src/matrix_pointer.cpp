@@ -112,10 +112,10 @@ void o_matrix_unproject(OMatrix *matrix, float *out, float x, float y, float dep
 }
 
 void o_matrix_pointer_ray(OMatrix *matrix, float x, float y, float *eye, float *direction) {
-    float far[3];
+    float far_point[3];
     o_matrix_unproject(matrix, eye, 0, 0, 0);
-    o_matrix_unproject(matrix, far, x, y, -1);
-    for (int k = 0; k < 3; k++) direction[k] = far[k] - eye[k];
+    o_matrix_unproject(matrix, far_point, x, y, -1);
+    for (int k = 0; k < 3; k++) direction[k] = far_point[k] - eye[k];
 }
 
 boolean o_matrix_project_axis(OMatrix *matrix, float *out, const float *pos, uint axis, float x,

@@ -67,10 +67,10 @@ TEST(PointerMath, ScreenPositionOfAPointBehindTheEyeLeavesTheScreenAlone) {
 
 TEST(PointerMath, PointerRayRunsFromTheEyeThroughDepthMinusOne) {
     OMatrix m = scene();
-    float eye[3], dir[3], far[3];
+    float eye[3], dir[3], far_point[3];
     o_matrix_pointer_ray(&m, 0.25f, -0.1f, eye, dir);
-    o_matrix_unproject(&m, far, 0.25f, -0.1f, -1);
-    for (int k = 0; k < 3; k++) EXPECT_NEAR(eye[k] + dir[k], far[k], 1e-5f);
+    o_matrix_unproject(&m, far_point, 0.25f, -0.1f, -1);
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(eye[k] + dir[k], far_point[k], 1e-5f);
 }
 
 TEST(PointerMath, ProjectAxisFindsTheAxisPointUnderThePointer) {

@@ -1,17 +1,11 @@
 // Socket streams: TCP connect, listen and accept, UDP datagram streams, and the
 // send and receive paths the buffering core uses. IPv4 and IPv6 alike.
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "p_internal.h"
+#include "p_socket.h"
 
 struct ParcelListener {
     int socket;
@@ -44,9 +38,9 @@ template <typename SetUp>
 int open_first(const char *host, uint16_t port, int socktype, bool passive, SetUp set_up) {
     int fd = -1;
     for_each_address(host, port, socktype, AF_UNSPEC, passive, [&](const addrinfo *a) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        fd = p_socket_open(a->ai_family, a->ai_socktype, a->ai_protocol);
         if (fd >= 0 && !set_up(fd, a)) {
-            close(fd);
+            p_socket_close(fd);
             fd = -1;
         }
         return fd >= 0;
@@ -86,33 +80,35 @@ uint16_t bound_port(int fd) {
 
 // poll rather than select: select cannot take descriptors above FD_SETSIZE.
 bool wait_readable(int fd, uint wait_ms) {
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{};
+    p.fd = decltype(p.fd)(fd);
+    p.events = POLLIN;
     int n;
-    do n = poll(&p, 1, wait_ms > 0x7fffffffu ? -1 : static_cast<int>(wait_ms));
-    while (n < 0 && errno == EINTR);
+    do n = p_poll(&p, 1, wait_ms > 0x7fffffffu ? -1 : static_cast<int>(wait_ms));
+    while (n < 0 && p_socket_error() == EINTR);
     return n > 0;
 }
 
-bool transient(int error) { return error == EINTR || error == EAGAIN || error == EWOULDBLOCK; }
+bool transient(int error) { return p_socket_error_transient(error); }
 
 // A signal caught while send waits for room (a handler without SA_RESTART)
 // is not a failed send: try again, or the bytes waiting would be dropped.
 ssize_t send_retrying(int fd, const uint8_t *bytes, uint length) {
     ssize_t sent;
-    do sent = send(fd, bytes, length, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
+    do sent = send(fd, reinterpret_cast<const char *>(bytes), length, MSG_NOSIGNAL);
+    while (sent < 0 && p_socket_error() == EINTR);
     return sent;
 }
 
 void no_delay(int fd) {
     int on = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char *>(&on), sizeof on);
 }
 
 ParcelStream *wrap_socket(uint kind, int fd, const sockaddr *peer) {
     ParcelStream *s = p_stream_create(kind, fd, nullptr);
     if (!s) {
-        close(fd);
+        p_socket_close(fd);
         return nullptr;
     }
     if (peer) set_peer_fields(s, peer);
@@ -121,7 +117,7 @@ ParcelStream *wrap_socket(uint kind, int fd, const sockaddr *peer) {
 
 }  // namespace
 
-void p_socket_close(int socket) { close(socket); }
+void p_socket_close(int socket) { p_closesocket(socket); }
 
 void p_socket_send(ParcelStream *s) {
     if (!s->connected) {
@@ -133,7 +129,7 @@ void p_socket_send(ParcelStream *s) {
     ssize_t sent = send_retrying(s->socket, s->write_buffer, s->write_length);
     if (sent < 0) {
         // The buffer is kept as it is; a dead socket only stops taking bytes.
-        if (!transient(errno)) s->connected = FALSE;
+        if (!transient(p_socket_error())) s->connected = FALSE;
         return;
     }
     uint n = static_cast<uint>(sent);
@@ -148,7 +144,7 @@ void p_socket_send(ParcelStream *s) {
 void p_datagram_send(ParcelStream *s) {
     if (s->write_length > 0 && send_retrying(s->socket, s->write_buffer, s->write_length) < 0)
         p_report("PARCEL Error: a datagram of %u bytes could not be sent: %s\n", s->write_length,
-                 strerror(errno));
+                 p_socket_error_text(p_socket_error()).c_str());
     s->write_length = 0;
 }
 
@@ -156,19 +152,19 @@ uint p_socket_receive(ParcelStream *s, uint wait_ms) {
     if (!s->connected || !wait_readable(s->socket, wait_ms)) return 0;
     if (s->kind == PARCEL_KIND_DATAGRAM) {
         // A datagram is taken whole or not at all: a short receive would cut it.
-        ssize_t size = recv(s->socket, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+        ssize_t size = p_datagram_size(s->socket);
         if (size < 0) return 0;
         while (s->read_capacity - s->read_fill < static_cast<uint>(size) &&
                p_read_grow(s, s->read_capacity * 2)) {}
         if (s->read_capacity - s->read_fill < static_cast<uint>(size)) return 0;
-        ssize_t got = recv(s->socket, s->read_buffer + s->read_fill,
+        ssize_t got = recv(s->socket, reinterpret_cast<char *>(s->read_buffer + s->read_fill),
                            s->read_capacity - s->read_fill, MSG_DONTWAIT);
         return got > 0 ? static_cast<uint>(got) : 0;
     }
-    ssize_t got = recv(s->socket, s->read_buffer + s->read_fill, s->read_capacity - s->read_fill,
-                       MSG_DONTWAIT);
+    ssize_t got = recv(s->socket, reinterpret_cast<char *>(s->read_buffer + s->read_fill),
+                       s->read_capacity - s->read_fill, MSG_DONTWAIT);
     if (got < 0) {
-        if (!transient(errno)) s->connected = FALSE;
+        if (!transient(p_socket_error())) s->connected = FALSE;
         return 0;
     }
     return static_cast<uint>(got);
@@ -191,13 +187,13 @@ ParcelStream *parcel_network_connect(const char *host, uint16_t port) {
 ParcelListener *parcel_network_listen(const char *address, uint16_t port) {
     int fd = open_first(address, port, SOCK_STREAM, true, [](int fd, const addrinfo *a) {
         int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char *>(&on), sizeof on);
         return bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, 16) == 0;
     });
     if (fd < 0) return nullptr;
     auto *listener = static_cast<ParcelListener *>(malloc(sizeof(ParcelListener)));
     if (!listener) {
-        close(fd);
+        p_socket_close(fd);
         return nullptr;
     }
     listener->socket = fd;
@@ -213,7 +209,7 @@ ParcelStream *parcel_network_accept(ParcelListener *listener, uint timeout_ms) {
     if (!listener || !wait_readable(listener->socket, timeout_ms)) return nullptr;
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
-    int fd = accept4(listener->socket, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
+    int fd = p_socket_accept(listener->socket, reinterpret_cast<sockaddr *>(&peer), &length);
     if (fd < 0) return nullptr;
     no_delay(fd);
     return wrap_socket(PARCEL_KIND_NETWORK_ACCEPTED, fd, reinterpret_cast<sockaddr *>(&peer));
@@ -221,7 +217,7 @@ ParcelStream *parcel_network_accept(ParcelListener *listener, uint timeout_ms) {
 
 void parcel_network_listener_free(ParcelListener *listener) {
     if (listener) {
-        close(listener->socket);
+        p_socket_close(listener->socket);
         free(listener);
     }
 }

@@ -1,9 +1,9 @@
 // Sockets that fail: a dead peer, a peer that stops mid-field or sends
 // garbage, an overfilled datagram, connections that cannot be made.
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -11,12 +11,15 @@
 #include <string>
 #include <thread>
 
+#include "p_socket.h"
 #include "parcel_test_support.h"
 
 namespace {
 
 void send_raw(int fd, const Bytes &bytes) {
-    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    ASSERT_EQ(
+        send(fd, reinterpret_cast<const char *>(bytes.data()), int(bytes.size()), MSG_NOSIGNAL),
+        ssize_t(bytes.size()));
 }
 
 TEST(NetworkFailure, SendToADeadPeerKeepsTheBufferInBoundsAndMarksTheStream) {
@@ -51,6 +54,7 @@ TEST(NetworkFailure, SendToADeadPeerKeepsTheBufferInBoundsAndMarksTheStream) {
     EXPECT_EQ(out, "parcel_network_stream_send_force FAILED 1 1 0");
 }
 
+#ifndef _WIN32  // Winsock sends are not interrupted by signals
 // A signal that interrupts a send blocked on a full socket (a handler without
 // SA_RESTART, as timers often have) must not cost the bytes waiting to go.
 TEST(NetworkFailure, InterruptedSendLosesNothing) {
@@ -85,6 +89,7 @@ TEST(NetworkFailure, InterruptedSendLosesNothing) {
     EXPECT_EQ(in_order, count);
     parcel_free(pair.server);
 }
+#endif
 
 TEST(NetworkFailure, PeerThatClosesMidField) {
     struct Case {
@@ -99,15 +104,18 @@ TEST(NetworkFailure, PeerThatClosesMidField) {
         {"with a reset", {}, true},
     };
     for (const Case &c : cases) {
+        // Wine closes an aborted socket like any other: no reset reaches the peer.
+        if (c.reset && running_under_wine()) continue;
         int raw = -1;
         ParcelStream *s = accept_from_raw("::1", &raw);
         ASSERT_NE(s, nullptr);
         send_raw(raw, c.bytes);
         if (c.reset) {
             linger abort{1, 0};
-            setsockopt(raw, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            setsockopt(raw, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&abort),
+                       sizeof abort);
         }
-        close(raw);
+        p_closesocket(raw);
         parcel_typed_set(s, TRUE);
         parcel_network_timeout_set(s, 5000);
         std::string out =
@@ -128,7 +136,7 @@ TEST(NetworkFailure, PeerThatClosesMidStringEndsTheString) {
     ParcelStream *s = accept_from_raw("127.0.0.1", &raw);
     ASSERT_NE(s, nullptr);
     send_raw(raw, {10, 0, 0, 0, 1, 'n', 'a', 'm', 'e', 0, 'a', 'b'});
-    close(raw);
+    p_closesocket(raw);
     parcel_typed_set(s, TRUE);
     parcel_network_timeout_set(s, 5000);
     char text[16];
@@ -197,7 +205,7 @@ TEST(NetworkFailure, GarbageFromThePeerIsReportedAndStopsTheReader) {
         Bytes garbage(3000 + seed * 97);
         for (uint8_t &b : garbage) b = uint8_t(random());
         send_raw(raw, garbage);
-        close(raw);
+        p_closesocket(raw);
         parcel_typed_set(s, TRUE);
         parcel_network_timeout_set(s, 5000);
         std::string out = printed([&] {

@@ -1,14 +1,20 @@
 #include "parcel_test_support.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "p_socket.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+bool running_under_wine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 Bytes file_bytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,13 +60,13 @@ ParcelStream *accept_from_raw(const char *address, int *raw_socket) {
         a6.sin6_family = AF_INET6;
         a6.sin6_port = htons(parcel_network_listener_port(listener));
         inet_pton(AF_INET6, address, &a6.sin6_addr);
-        fd = socket(AF_INET6, SOCK_STREAM, 0);
+        fd = p_socket_open(AF_INET6, SOCK_STREAM, 0);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a6), sizeof a6), 0);
     } else {
         a4.sin_family = AF_INET;
         a4.sin_port = htons(parcel_network_listener_port(listener));
         inet_pton(AF_INET, address, &a4.sin_addr);
-        fd = socket(AF_INET, SOCK_STREAM, 0);
+        fd = p_socket_open(AF_INET, SOCK_STREAM, 0);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a4), sizeof a4), 0);
     }
     ParcelStream *server = parcel_network_accept(listener, 5000);

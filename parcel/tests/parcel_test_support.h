@@ -45,6 +45,9 @@ struct TcpPair {
     uint16_t port = 0;
 };
 TcpPair tcp_pair(const char *address);
+// Whether the test runs on Wine, whose sockets differ from Windows' in places.
+bool running_under_wine();
+
 // A listener on address and a raw (non-parcel) socket connected to it; the
 // accepted end comes back as a parcel stream.
 ParcelStream *accept_from_raw(const char *address, int *raw_socket);

@@ -83,7 +83,11 @@ extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunc
 #elif PROBE_KIND == PROBE_CRASH
     // Dies as a broken library does: what was printed must still be in the files.
     fprintf(stderr, "CRASH %s", PROBE_NAME);
+#ifdef SIGKILL
     raise(SIGKILL);  // nothing gets to clean up, not even a sanitizer
+#else
+    abort();  // Windows has no SIGKILL
+#endif
 #endif
     return nullptr;
 }

@@ -68,11 +68,20 @@ __attribute__((noinline)) inline void note(void *caller) {
 
 }  // namespace allocation_count_detail
 
+// Under AddressSanitizer its own allocator must stay in place: nothing is
+// counted there, and tests that need the count skip (allocation_count_works).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool allocation_count_works = false;
+#else
+constexpr bool allocation_count_works = true;
+#endif
+
 // Allocations since the program started: ours, the others' and all.
 inline long allocation_count_ours() { return allocation_count_detail::ours.load(); }
 inline long allocation_count_others() { return allocation_count_detail::others.load(); }
 inline long allocation_count() { return allocation_count_ours() + allocation_count_others(); }
 
+#if !defined(__SANITIZE_ADDRESS__)
 extern "C" void *malloc(size_t size) {
     allocation_count_detail::note(__builtin_return_address(0));
     return __libc_malloc(size);
@@ -85,3 +94,4 @@ extern "C" void *realloc(void *pointer, size_t size) {
     allocation_count_detail::note(__builtin_return_address(0));
     return __libc_realloc(pointer, size);
 }
+#endif

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,8 +19,19 @@ inline std::string scratch_directory_make(const std::string &name) {
     std::string pattern = (std::filesystem::temp_directory_path() / name).string();
     for (size_t i = pattern.size() - name.size(); i < pattern.size(); i++)
         if (pattern[i] == ' ') pattern[i] = '_';
+#ifdef _WIN32
+    // No mkdtemp: a random suffix, taken only when the directory is new.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        std::string candidate = pattern + "_" + std::to_string(random());
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) return candidate;
+    }
+    return "";
+#else
     pattern += "_XXXXXX";
     return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+#endif
 }
 
 class ScratchDirectory {

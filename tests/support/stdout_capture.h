@@ -21,7 +21,7 @@ public:
                  std::to_string(reinterpret_cast<uintptr_t>(this)))) {
         std::fflush(stdout);
         saved_ = dup(1);
-        int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fd = open(path_.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         close(fd);
     }

@@ -272,6 +272,8 @@ TEST(AudioMixer, AStreamPlaysItsQueueAtItsRateAndCountsWhatIsLeft) {
 }
 
 TEST(AudioMixer, MixingAllocatesNothing) {
+    if (!allocation_count_works)
+        GTEST_SKIP() << "AddressSanitizer keeps its own allocator: nothing is counted";
     Mixer mixer;
     std::vector<int16_t> samples(48000, 1000);
     uint sound = mixer.sound_create(kInt16, 1, 48000, 44100, samples.data());

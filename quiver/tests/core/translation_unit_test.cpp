@@ -13,6 +13,21 @@
 
 namespace {
 
+// A stream reading the text: in memory where the C library can, else a
+// temporary file (Windows).
+FILE *text_stream(std::string &text) {
+#ifdef _WIN32
+    FILE *f = std::tmpfile();
+    if (f != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+    }
+    return f;
+#else
+    return fmemopen(text.data(), text.size(), "r");
+#endif
+}
+
 class Translation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,7 +137,7 @@ TEST_F(Translation, TheTableGrowsGeometrically) {
     unsigned grows = 0, capacity = q_translation_capacity();
     for (unsigned id = 0; id < kEntries; id++) {
         std::string line = "<id=" + std::to_string(id) + ">text " + std::to_string(id);
-        FILE *f = fmemopen(line.data(), line.size(), "r");
+        FILE *f = text_stream(line);
         ASSERT_NE(f, nullptr);
         q_translation_read(f);
         std::fclose(f);

@@ -10,6 +10,7 @@
 #include "h_fake.h"
 #include "h_internal.h"
 #include "h_plugin_host.h"
+#include "scratch_directory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,8 +89,7 @@ protected:
         saved_out_ = dup(STDOUT_FILENO);
         saved_err_ = dup(STDERR_FILENO);
         previous_dir_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/quiver_widget_test_XXXXXX";
-        dir_ = mkdtemp(pattern);
+        dir_ = scratch_directory_make("quiver_widget_test");
         std::filesystem::current_path(dir_);
         h_fake_reset();
         h_fake().log_enabled = false;

@@ -1,4 +1,4 @@
-// Listing of the working directory and the search for plug-in library names.
+// Listing of the working directory with opendir/readdir.
 #include "ambit.h"
 #include "report.h"
 
@@ -18,7 +18,6 @@ struct AmbitDirectory {
 
 namespace {
 constexpr int kModeDirectory = -1;
-constexpr size_t kNameBufferSize = 64;
 }  // namespace
 
 extern "C" AmbitDirectory *ambit_dir_open(void) {
@@ -53,26 +52,4 @@ extern "C" const char *ambit_dir_next(AmbitDirectory *directory) {
 extern "C" void ambit_dir_close(AmbitDirectory *directory) {
     closedir(directory->handle);
     delete directory;
-}
-
-extern "C" boolean ambit_file_find_nth(uint n, char *buffer) {
-    AmbitDirectory *directory = ambit_dir_open();
-    if (directory == nullptr) return FALSE;
-    const char *text = AMBIT_LIBRARY_NAME_TEXT;
-    const size_t text_length = std::strlen(text);
-    uint matches = 0;
-    for (const char *name = ambit_dir_next(directory); name != nullptr;
-         name = ambit_dir_next(directory)) {
-        for (const char *dot = std::strchr(name, '.'); dot != nullptr;
-             dot = std::strchr(dot + 1, '.')) {
-            if (std::strncmp(dot, text, text_length) != 0) continue;
-            if (matches++ == n) {
-                std::snprintf(buffer, kNameBufferSize, "%s", name);
-                ambit_dir_close(directory);
-                return TRUE;
-            }
-        }
-    }
-    ambit_dir_close(directory);
-    return FALSE;
 }

@@ -1,0 +1,81 @@
+// The few places where Winsock and BSD sockets differ, so that network.cpp
+// reads the same on both. Socket handles are kept as int on both: Winsock's
+// handles are small numbers in practice.
+#pragma once
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <mutex>
+
+#ifndef MSG_NOSIGNAL
+#define MSG_NOSIGNAL 0  // Winsock raises no signal on a closed peer
+#endif
+#define MSG_DONTWAIT 0  // only used after the socket was found readable
+
+inline int p_socket_error() {
+    int error = WSAGetLastError();
+    return error == WSAEINTR ? EINTR : error;
+}
+inline bool p_socket_error_transient(int error) {
+    return error == EINTR || error == WSAEWOULDBLOCK || error == WSAEINPROGRESS;
+}
+inline std::string p_socket_error_text(int error) {
+    return "Winsock error " + std::to_string(error);
+}
+
+inline int p_socket_open(int family, int type, int protocol) {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+    });
+    SOCKET s = ::socket(family, type, protocol);
+    return s == INVALID_SOCKET ? -1 : int(s);
+}
+inline void p_closesocket(int fd) { closesocket(SOCKET(fd)); }
+inline int p_socket_accept(int listener, sockaddr *peer, socklen_t *length) {
+    SOCKET s = accept(SOCKET(listener), peer, length);
+    return s == INVALID_SOCKET ? -1 : int(s);
+}
+inline int p_poll(pollfd *fds, unsigned long count, int timeout) {
+    return WSAPoll(fds, count, timeout);
+}
+// The size of the datagram waiting (Winsock answers for the first one).
+inline long p_datagram_size(int fd) {
+    u_long size = 0;
+    return ioctlsocket(SOCKET(fd), FIONREAD, &size) == 0 ? long(size) : -1;
+}
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+inline int p_socket_error() { return errno; }
+inline bool p_socket_error_transient(int error) {
+    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
+}
+inline std::string p_socket_error_text(int error) { return std::strerror(error); }
+
+inline int p_socket_open(int family, int type, int protocol) {
+    return ::socket(family, type | SOCK_CLOEXEC, protocol);
+}
+inline void p_closesocket(int fd) { close(fd); }
+inline int p_socket_accept(int listener, sockaddr *peer, socklen_t *length) {
+    return accept4(listener, peer, length, SOCK_CLOEXEC);
+}
+inline int p_poll(pollfd *fds, nfds_t count, int timeout) { return poll(fds, count, timeout); }
+// The size of the datagram waiting, without taking it.
+inline long p_datagram_size(int fd) {
+    return long(recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT));
+}
+#endif
