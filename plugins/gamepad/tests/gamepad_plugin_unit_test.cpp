@@ -7,20 +7,9 @@
 #include "gamepad_recording.h"
 #include "plugin_fixture.h"
 
-// Allocations are counted in-process (the program exports its malloc, so the
-// plug-in's count too), except beside AddressSanitizer, which owns the
-// allocator.
-#if defined(__SANITIZE_ADDRESS__)
-#define GAMEPAD_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAMEPAD_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef GAMEPAD_COUNTS_ALLOCATIONS
-#define GAMEPAD_COUNTS_ALLOCATIONS 1
+// Counted in-process: the program exports its malloc, so the plug-in's
+// allocations count too.
 #include "allocation_count.h"
-#endif
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,9 +179,8 @@ int StickOf(const HInputState *input, uint user) {
 }
 
 TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
-#if !GAMEPAD_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the allocator belongs to the sanitizer";
-#else
+    if (!allocation_count_works)
+        GTEST_SKIP() << "AddressSanitizer keeps its own allocator: nothing is counted";
     GamepadRecording r;
     r.sync(0);
     for (unsigned f = 1; f <= 60; f++) {  // the stick turning, Face A every other frame
@@ -225,7 +213,6 @@ TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
     EXPECT_NE(Run(20).find("was unplugged"), std::string::npos);
     long baseline = count_frames();
     EXPECT_EQ(at_work, baseline);
-#endif
 }
 
 TEST_F(GamepadPlugin, EachSourceIsAControllerOfItsOwn) {
