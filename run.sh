@@ -18,7 +18,7 @@ cmake --build build -j "$(nproc)"
 
 BIN=$(find build/apps build/hatch/tools -maxdepth 2 -type f -name "$PROGRAM" -perm -u+x 2>/dev/null | head -n 1)
 if [ -z "$BIN" ]; then
-    echo "run.sh: $PROGRAM does not exist yet; running hatch_events, the platform's event program, instead."
+    echo "run.sh: $PROGRAM does not exist yet (of the programs only layout_editor is still to come); running hatch_events, the platform's event program, instead."
     PROGRAM=hatch_events
     BIN=build/hatch/tools/hatch_events
 else

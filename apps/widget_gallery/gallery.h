@@ -39,6 +39,19 @@ void gallery_value(float x, float y, const char *label, double value);
 // reports when one of its values changes, for people and tests to read.
 void gallery_report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
+// The manipulator pages' scenes (gallery_scenes.cpp). A scene's camera looks
+// at pointer-space point (x, y) from distance, tilted down and turned.
+void gallery_scene_camera(OMatrix *m, float x, float y, float distance, float aspect);
+// The ground grid of a scene, queued in the current matrix.
+void gallery_scene_grid();
+struct GalleryScenes {
+    void (*draw)();                            // every scene, in the draw pass
+    void (*manipulators)(HInputState *input);  // every pass
+    void (*labels)();                          // in the flat page view
+    void (*report)();                          // in the event pass, after the manipulators
+};
+void gallery_scenes_pass(HInputState *input, const GalleryScenes &scenes);
+
 // The pages.
 void gallery_page_start(GalleryContext *context);
 void gallery_page_text_edit(GalleryContext *context);
@@ -62,3 +75,5 @@ void gallery_page_slider(GalleryContext *context);
 void gallery_page_wheel(GalleryContext *context);
 void gallery_page_select(GalleryContext *context);
 void gallery_page_properties(GalleryContext *context);
+// The box and rotation manipulators.
+void gallery_page_boxes(GalleryContext *context);

@@ -3,8 +3,6 @@
 // "<name> x y z" whenever a drag changes it.
 #include "gallery.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -37,27 +35,11 @@ ManipulatorsPage page;
 const float kOrigin[3] = {0, 0, 0};
 const float kVectorDirection[3] = {1, 1, 0};
 
-// A cell's scene: the camera looks at the cell's centre from kDistance, tilted
-// down and turned, with the same perspective as the whole window.
-void cell_matrix_set(int index, float aspect) {
-    OMatrix &m = page.cells[index].matrix;
-    o_matrix_identity(&m);
-    o_matrix_frustum(&m, -0.05f, 0.05f, -0.05f * aspect, 0.05f * aspect, 0.05f, 100);
-    const float x = kColumnX[index % 4] * kDistance, y = kRowY[index / 4] * kDistance;
-    o_matrix_translate(&m, x, y, -kDistance);
-    o_matrix_rotate(&m, 25, 1, 0, 0);
-    o_matrix_rotate(&m, -30, 0, 1, 0);
-}
-
 // The ground grid and, for the point kinds, a line from the centre to the point.
 void scene_draw(int index) {
     Cell &cell = page.cells[index];
     o_matrix_set(&cell.matrix);
-    for (int i = -2; i <= 2; i++) {
-        const float f = 0.5f * float(i), shade = i == 0 ? 0.45f : 0.25f;
-        o_primitive_line_3d(f, 0, -1, f, 0, 1, shade, shade, shade + 0.05f, 1);
-        o_primitive_line_3d(-1, 0, f, 1, 0, f, shade, shade, shade + 0.05f, 1);
-    }
+    gallery_scene_grid();
     const float *v = cell.value;
     if (index <= 4) o_primitive_line_3d(0, 0, 0, v[0], v[1], v[2], 0.3f, 0.5f, 0.8f, 1);
     if (index == 5) o_primitive_line_3d(0, 0, 0, v[0], v[1], v[2], 0.9f, 0.7f, 0.2f, 1);
@@ -115,8 +97,7 @@ void report_changes() {
     page.started = true;
 }
 
-void labels_draw(float aspect) {
-    (void)aspect;
+void labels_draw() {
     for (int i = 0; i < kCells; i++) {
         const Cell &cell = page.cells[i];
         const float x = kColumnX[i % 4] - 0.15f, y = kRowY[i / 4];
@@ -131,26 +112,19 @@ void labels_draw(float aspect) {
     }
 }
 
+void scenes_draw() {
+    for (int i = 0; i < kCells; i++) scene_draw(i);
+}
+
+void manipulators(HInputState *input) {
+    for (int i = 0; i < kCells; i++) manipulator(i, input);
+}
+
 }  // namespace
 
 void gallery_page_manipulators(GalleryContext *context) {
-    HInputState *input = context->input;
-    OMatrix *page_view = o_matrix_get();
-    for (int i = 0; i < kCells; i++) cell_matrix_set(i, context->aspect);
-    if (input->mode == HAM_DRAW) {
-        for (int i = 0; i < kCells; i++) scene_draw(i);
-        o_matrix_set(page_view);
-        // handles are solids: depth-test them against each other, not against the page
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    }
-    for (int i = 0; i < kCells; i++) manipulator(i, input);
-    o_matrix_set(page_view);
-    if (input->mode == HAM_DRAW) {
-        glDisable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        labels_draw(context->aspect);
-    }
-    if (input->mode == HAM_EVENT) report_changes();
+    for (int i = 0; i < kCells; i++)
+        gallery_scene_camera(&page.cells[i].matrix, kColumnX[i % 4], kRowY[i / 4], kDistance,
+                             context->aspect);
+    gallery_scenes_pass(context->input, {scenes_draw, manipulators, labels_draw, report_changes});
 }

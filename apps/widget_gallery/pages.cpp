@@ -16,5 +16,6 @@ const GalleryPage gallery_pages[] = {
     {"Wheel", gallery_page_wheel},
     {"Select", gallery_page_select},
     {"Properties", gallery_page_properties},
+    {"Boxes", gallery_page_boxes},
 };
 const unsigned gallery_page_count = sizeof gallery_pages / sizeof gallery_pages[0];

@@ -2,7 +2,8 @@
 # A frame of the widget gallery on one page, measured from inside: the robot
 # plug-in plays a script and reports CPU and wall time per frame, the
 # preloaded frame counter counts draws, uniform uploads and heap allocations
-# per frame (ours: the program's own code; others: driver, Xlib, runtime).
+# and GL state changes per frame (ours: the program's own code; others:
+# driver, Xlib, runtime), with the median wall, main-thread and process CPU ms.
 #   bench/quiver/gallery_frame_census.sh [build dir] [page]
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is none.
 set -e
@@ -27,6 +28,7 @@ run() {  # name, robot script
     echo "$1 frames:"
     echo "  census $(cat "$dir/frame_count.json" 2>/dev/null || echo missing)"
     echo "  robot  $(cat "$dir/robot_report.json" 2>/dev/null || echo missing)"
+    echo "  medians $(grep -E '^(wall|main_cpu|process_cpu)_ms ' "$dir/frame_count.txt" 2>/dev/null | tr '\n' ' ')"
     rm -rf "$dir"
 }
 

@@ -74,6 +74,7 @@ void raw_draw(bool per_line) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     o_shader_set(q_text_shader());
     o_gl.glUniform4fARB(q_text_color_location(), 1, 1, 1, 1);
+    q_text_color_forget();
     o_array_bind(scene.raw);
     o_shader_matrices_update();
     if (!per_line)

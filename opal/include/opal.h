@@ -172,8 +172,16 @@ typedef struct {
  * Never returns null; a pair that fails is returned with locations -1. */
 extern OShader *o_shader_create(const char *vertex, const char *fragment, const char *name);
 /* Makes the shader current and binds its sampler textures; null makes none
- * current. Always returns TRUE. */
+ * current. Always returns TRUE. Opal keeps track of the program GL has in
+ * use (o_shader_create leaves its new one in use) and calls GL only when that
+ * changes, so setting the current shader again is cheap. */
 extern boolean o_shader_set(OShader *shader);
+/* Forgets which program GL has in use, so the next o_shader_set calls GL
+ * whatever it is. A caller that puts a program in use through GL itself
+ * (glUseProgram, glUseProgramObjectARB, or a GL context made current anew)
+ * calls this afterwards, before its next o_shader_set; otherwise that set
+ * may keep the caller's program in use. */
+extern void o_shader_forget(void);
 /* The current shader, or null. */
 extern OShader *o_shader_get(void);
 /* A sampler's slot number when name is a sampler, otherwise the GL location
@@ -307,8 +315,12 @@ extern void o_array_load(OArrayPool *pool, OArraySection *section, const void *d
 /* Points the generic attribute arrays at the pool; arrays are enabled and
  * disabled only when that changes. */
 extern void o_array_bind(OArrayPool *pool);
-/* The pool bound last, or null. */
+/* The pool bound last, or null. The toolkit's draws skip o_array_bind when
+ * their pool is bound already; a caller that points or switches attribute
+ * arrays through GL itself calls o_array_forget afterwards. */
 extern OArrayPool *o_array_bound_get(void);
+/* Forgets the bound pool, so the next draw binds its own. */
+extern void o_array_forget(void);
 
 /* ---- Built-in primitives --------------------------------------------------------- */
 

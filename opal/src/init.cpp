@@ -9,6 +9,9 @@
 OGLEntryPoints o_gl;
 
 namespace opal {
+
+PFNGLGETOBJECTPARAMETERIVARBPROC gl_get_object_parameter;
+
 namespace {
 
 OProcLookup proc_lookup;
@@ -37,6 +40,8 @@ void load_shader_group() {
     O_LOAD(glUniformMatrix2fvARB);
     O_LOAD(glGetShaderivARB);
     O_LOAD(glGetProgramivARB);
+    gl_get_object_parameter =
+        reinterpret_cast<PFNGLGETOBJECTPARAMETERIVARBPROC>(lookup("glGetObjectParameterivARB"));
     O_LOAD(glBindAttribLocationARB);
     O_LOAD(glGetAttribLocationARB);
     O_LOAD(glVertexAttrib4fARB);

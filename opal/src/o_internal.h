@@ -12,6 +12,9 @@ namespace opal {
 extern bool array_enabled[O_ARRAY_MAX_ATTRIBUTES];
 extern OArrayPool *bound_pool;
 extern OShader *current_shader;
+// Not in o_gl (whose glGetProgramivARB is the assembly-program query): tells
+// whether a program object linked.
+extern PFNGLGETOBJECTPARAMETERIVARBPROC gl_get_object_parameter;
 
 // Counters the tests and benchmarks read to see what reached GL.
 struct Counters {

@@ -112,4 +112,6 @@ void o_array_bind(OArrayPool *pool) {
 
 OArrayPool *o_array_bound_get(void) { return bound_pool; }
 
+void o_array_forget(void) { bound_pool = nullptr; }
+
 }  // extern "C"

@@ -17,10 +17,14 @@ Counters counters;
 
 namespace {
 
-// The program GL last made current through us. o_shader_create leaves its new
-// program in use without making it the current shader, so uploads are only
-// remembered for the program that really received them.
-GLhandleARB gl_program;
+// The program GL has in use, as far as opal knows: o_shader_create leaves
+// its new program in use without making it the current shader, so uploads
+// are only remembered for the program that really received them, and
+// o_shader_set skips glUseProgramObjectARB when GL already holds the program
+// (about 40 us per call on software GL even then). unknown_program after
+// start-up, after o_shader_forget and after a program that GL refused.
+constexpr GLhandleARB unknown_program = ~GLhandleARB(0);
+GLhandleARB gl_program = unknown_program;
 
 enum BuiltinMatrix { NORMAL, MODEL_VIEW, PROJECTION, MODEL_VIEW_PROJECTION, BUILTIN_COUNT };
 
@@ -33,6 +37,9 @@ struct ShaderRecord {
     OShader shader;
     float sent[BUILTIN_COUNT][16];
     bool sent_valid[BUILTIN_COUNT];
+    // GL refuses to use a program that did not link and keeps the one it
+    // had, so such a program never becomes the tracked one.
+    bool linked;
 };
 static_assert(offsetof(ShaderRecord, shader) == 0);
 
@@ -118,11 +125,25 @@ void upload(ShaderRecord *record, int which, const float *m) {
     counters.matrix_uploads++;
 }
 
+bool program_linked(GLhandleARB program) {
+    GLint linked = GL_FALSE;
+    if (gl_get_object_parameter == nullptr) return false;  // never skipped then
+    gl_get_object_parameter(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    return linked == GL_TRUE;
+}
+
+// Puts the program in use unless GL provably holds it already.
+void program_use(GLhandleARB program, bool linked) {
+    if (program == gl_program) return;
+    o_gl.glUseProgramObjectARB(program);
+    gl_program = linked ? program : unknown_program;
+}
+
 }  // namespace
 
 void shader_state_reset() {
     current_shader = nullptr;
-    gl_program = 0;
+    gl_program = unknown_program;
 }
 
 }  // namespace opal
@@ -162,8 +183,10 @@ OShader *o_shader_create(const char *vertex, const char *fragment, const char *n
 
     o_gl.glLinkProgramARB(program);
     print_log(program);
+    record->linked = program_linked(program);
+    // Always called: the program may reuse the handle of a deleted one.
     o_gl.glUseProgramObjectARB(program);
-    gl_program = program;
+    gl_program = record->linked ? program : unknown_program;
 
     shader->uniform_count = scan->uniform_count;
     shader->uniforms = copy_inputs(scan->uniforms, scan->uniform_count);
@@ -194,18 +217,18 @@ OShader *o_shader_create(const char *vertex, const char *fragment, const char *n
 
 boolean o_shader_set(OShader *shader) {
     if (shader == nullptr) {
-        o_gl.glUseProgramObjectARB(0);
-        gl_program = 0;
+        program_use(0, true);
         current_shader = nullptr;
         return TRUE;
     }
     const uint slots = std::min<uint>(shader->sampler_count, 64);
     for (uint j = 0; j < slots; j++) bind_slot(shader->samplers[j], j);
-    o_gl.glUseProgramObjectARB(shader->program);
-    gl_program = shader->program;
+    program_use(shader->program, record_of(shader)->linked);
     current_shader = shader;
     return TRUE;
 }
+
+void o_shader_forget(void) { gl_program = unknown_program; }
 
 OShader *o_shader_get(void) { return current_shader; }
 

@@ -1,7 +1,9 @@
 #include "gl_fixture.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -285,3 +287,152 @@ TEST_F(ShaderGl, BrokenShaderIsReturnedLoggedAndHarmless) {
 }
 
 }  // namespace
+
+// Counts the program changes opal asks of GL, forwarding each.
+PFNGLUSEPROGRAMOBJECTARBPROC real_use_program;
+int program_uses;
+void APIENTRY counted_use_program(GLhandleARB program) {
+    program_uses++;
+    real_use_program(program);
+}
+
+GLint gl_current_program() {
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    return program;
+}
+
+class ProgramTracking : public ShaderGl {
+protected:
+    void SetUp() override {
+        ShaderGl::SetUp();
+        if (red == nullptr)
+            red = create_quietly(
+                "attribute vec3 vertex;uniform mat4 ModelViewProjectionMatrix;void main(){"
+                "gl_Position = ModelViewProjectionMatrix * vec4(vertex, 1.0);}",
+                "void main(){gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);}", "red");
+        real_use_program = o_gl.glUseProgramObjectARB;
+        o_gl.glUseProgramObjectARB = counted_use_program;
+        program_uses = 0;
+    }
+    void TearDown() override {
+        o_gl.glUseProgramObjectARB = real_use_program;
+        ShaderGl::TearDown();
+    }
+    // Clears, then draws the line at x = 0 with whatever program GL has in use
+    // and the uniforms opal sends for the current shader; the colour seen there.
+    std::array<int, 3> drawn_colour() {
+        opal_test::clear_view();
+        const float ends[6] = {0, -1, 0, 0, 1, 0};
+        o_array_load(line, nullptr, ends, 0, 2);
+        o_array_bind(line);
+        o_shader_matrices_update();
+        glDrawArrays(GL_LINES, 0, 2);
+        const Pixels p;
+        const int x0 = column_of(0) - 1, x1 = column_of(0) + 1, y0 = row_of(-0.9f),
+                  y1 = row_of(0.9f);
+        if (p.count(x0, y0, x1, y1, 255, 255, 255) > 300) return {255, 255, 255};
+        if (p.count(x0, y0, x1, y1, 255, 0, 0) > 300) return {255, 0, 0};
+        return {0, 0, 0};
+    }
+    static OShader *red;
+};
+OShader *ProgramTracking::red;
+
+constexpr std::array<int, 3> white = {255, 255, 255}, red_colour = {255, 0, 0};
+
+TEST_F(ProgramTracking, SettingTheCurrentShaderAgainLeavesGlAlone) {
+    OShader *flat = o_shader_color_primitive;
+    o_shader_set(flat);
+    o_gl.glUniform4fARB(o_shader_color_primitive_color, 1, 1, 1, 1);
+    const int first = program_uses;
+    for (int i = 0; i < 3; i++) o_shader_set(flat);
+    EXPECT_EQ(program_uses, first);
+    EXPECT_EQ(gl_current_program(), static_cast<GLint>(flat->program));
+    EXPECT_EQ(drawn_colour(), white);
+
+    o_shader_set(red);
+    EXPECT_EQ(program_uses, first + 1);
+    EXPECT_EQ(drawn_colour(), red_colour);
+
+    o_shader_set(nullptr);
+    o_shader_set(nullptr);
+    EXPECT_EQ(program_uses, first + 2);
+    EXPECT_EQ(gl_current_program(), 0);
+    EXPECT_EQ(o_shader_get(), nullptr);
+}
+
+// What else may have put a program in use between two sets of the same
+// shader, and whether that set must reach GL.
+struct Interleaving {
+    const char *name;
+    void (*between)(OShader *other);
+};
+
+const Interleaving interleavings[] = {
+    {"nothing", [](OShader *) {}},
+    {"o_shader_create",
+     [](OShader *) {
+         create_quietly("attribute vec3 vertex;void main(){gl_Position = vec4(vertex, 1.0);}",
+                        "void main(){gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0);}", "made between");
+     }},
+    {"raw GL, then o_shader_forget",
+     [](OShader *other) {
+         real_use_program(other->program);
+         o_shader_forget();
+     }},
+    {"raw GL of no program, then o_shader_forget",
+     [](OShader *) {
+         real_use_program(0);
+         o_shader_forget();
+     }},
+    {"another set", [](OShader *other) { o_shader_set(other); }},
+};
+
+TEST_F(ProgramTracking, TheTrackedProgramStaysTrueAcrossCreateRawGlAndSets) {
+    struct Pair {
+        OShader *drawn, *other;
+        std::array<int, 3> colour;
+    };
+    const Pair pairs[] = {{o_shader_color_primitive, red, white},
+                          {red, o_shader_color_primitive, red_colour}};
+    for (const Interleaving &between : interleavings) {
+        for (const Pair &pair : pairs) {
+            SCOPED_TRACE(std::string(between.name) + ", drawing with " + pair.drawn->name);
+            o_shader_set(pair.drawn);
+            if (pair.drawn == o_shader_color_primitive)
+                o_gl.glUniform4fARB(o_shader_color_primitive_color, 1, 1, 1, 1);
+            ASSERT_EQ(drawn_colour(), pair.colour);
+            between.between(pair.other);
+            o_shader_set(pair.drawn);
+            EXPECT_EQ(gl_current_program(), static_cast<GLint>(pair.drawn->program));
+            EXPECT_EQ(o_shader_get(), pair.drawn);
+            EXPECT_EQ(drawn_colour(), pair.colour);
+            // And once more with nothing between: still right, without GL.
+            const int uses = program_uses;
+            o_shader_set(pair.drawn);
+            EXPECT_EQ(program_uses, uses);
+            EXPECT_EQ(drawn_colour(), pair.colour);
+        }
+    }
+}
+
+// GL refuses a program that did not link and keeps the one it had: every set
+// of such a shader goes to GL (and gets GL's error), none is skipped, and the
+// next good shader is put in use again.
+TEST_F(ProgramTracking, AProgramThatDidNotLinkIsNeverTakenAsInUse) {
+    OShader *broken = create_quietly("void main(){gl_Position = undeclared_thing;}",
+                                     "void main(){gl_FragColor = vec4(1.0);}", "never linked");
+    o_shader_set(red);
+    while (glGetError() != GL_NO_ERROR) {}
+    for (int i = 0; i < 2; i++) {
+        const int uses = program_uses;
+        o_shader_set(broken);
+        EXPECT_EQ(program_uses, uses + 1) << i;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_OPERATION)) << i;
+        EXPECT_EQ(gl_current_program(), static_cast<GLint>(red->program)) << i;
+    }
+    o_shader_set(red);
+    EXPECT_EQ(gl_current_program(), static_cast<GLint>(red->program));
+    EXPECT_EQ(drawn_colour(), red_colour);
+}

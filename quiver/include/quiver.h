@@ -18,6 +18,8 @@
  *   Property panel
  *   Manipulator machinery and point manipulators
  *   Constrained point, direction, radius and size manipulators
+ *   Box manipulators
+ *   Rotation manipulator
  * Further widgets and manipulators follow as their own sections.
  *
  * Start-up: quiver_translation_load before hatch_init; after o_init start
@@ -645,6 +647,54 @@ boolean quiver_manipulator_radius(HInputState *input, OMatrix *matrix, const flo
  * alike. Sizes come out positive. */
 boolean quiver_manipulator_scale(HInputState *input, OMatrix *matrix, const float *pos, float *size,
                                  float scale, float timer);
+
+/* ---- Box manipulators -------------------------------------------------------- */
+
+/* Rectangles (in x and y) and boxes, by centre and half sizes or by two
+ * corners. Every handle's id is id (as a rule the address of the first
+ * value); parts name the handles: rectangles 0-3 the edges +x, -x, +y, -y
+ * (sliding along their axis), 4-7 the corners (+,+), (-,+), (-,-), (+,-)
+ * (sliding in the plane); boxes 0-5 the faces +x, -x, +y, -y, +z, -z, 6-17
+ * the edges, 18-25 the corners (moving parallel to the screen). timer flies
+ * the handles in from 0.3 x the view distance outside the box. A drag that
+ * turns the box inside out goes on with the mirrored handle. Each returns
+ * TRUE while one of its handles is dragged. */
+
+/* Edits size (float[2], half extents) about center (float[3], not moved). */
+boolean quiver_manipulator_square_centered(HInputState *input, OMatrix *matrix, float *center,
+                                           float *size, void *id, float scale, float timer);
+/* Edits a.x, a.y, b.x, b.y of the corners a and b (float[3]); an edge dragged
+ * past the opposite one stops there and the drag goes on with the opposite. */
+boolean quiver_manipulator_square_cornered(HInputState *input, OMatrix *matrix, float *a, float *b,
+                                           void *id, float scale, float timer);
+/* Edits size (float[3], half extents) about center (float[3], not moved). */
+boolean quiver_manipulator_cube_centered(HInputState *input, OMatrix *matrix, float *center,
+                                         float *size, void *id, float scale, float timer);
+/* Edits the corners min and max (float[3]); they change places on an axis
+ * where a drag takes one past the other. */
+boolean quiver_manipulator_cube_cornered(HInputState *input, OMatrix *matrix, float *min,
+                                         float *max, void *id, float scale, float timer);
+
+/* ---- Rotation manipulator ------------------------------------------------------ */
+
+/* One grab slot of the rotation manipulator. */
+typedef struct {
+    void *id;
+    boolean active;
+    uint part;       /* the ring's axis: 0 x, 1 y, 2 z */
+    boolean negate;  /* the angle is measured from the negative in-plane direction */
+    boolean swap;    /* ... from the ring's second in-plane axis */
+    float start[16]; /* the edited matrix at the grab, column-major */
+} QManipulatorRotateGrab;
+
+/* Turns rotation (float[16], column-major) about the x, y or z ring around
+ * pos (float[3]): quarter arcs on the rings facing the eye (scale sizes
+ * them); while dragged a protractor whose ticks the angle snaps to (45, 36
+ * and 30 degrees). The turn is applied outside the matrix taken at the
+ * grab, about the origin of the space of matrix. Prints "rotate axis ..."
+ * on a grab. Returns TRUE in every pass. */
+boolean quiver_manipulator_rotate(HInputState *input, OMatrix *matrix, const float *pos,
+                                  float *rotation, void *id, float scale, float timer);
 
 #ifdef __cplusplus
 }

@@ -218,7 +218,7 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
     send(g.fade, 1, o);
     glBlendFunc(GL_ONE, GL_ZERO);
-    o_array_bind(g.pool);
+    if (o_array_bound_get() != g.pool) o_array_bind(g.pool);
     o_shader_matrices_update();
     const OArraySection *section = g.sections[icon];
     glDrawArrays(GL_TRIANGLES, GLint(section->start), GLsizei(section->count));

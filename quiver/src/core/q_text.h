@@ -24,6 +24,9 @@ const void *q_text_section_indices(uint8_t code);
 // The "color font" shader and its "color" location (null and -1 before quiver_text_init).
 OShader *q_text_shader(void);
 int32_t q_text_color_location(void);
+// The text drawing sends "color" only when it changes; a caller that sets it
+// through q_text_color_location calls this afterwards.
+void q_text_color_forget(void);
 
 // A glyph's triangles as a line draws them (after quiver_text_init): the
 // vertices it uses and its index list renumbered into them, in the original

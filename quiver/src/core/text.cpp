@@ -35,6 +35,10 @@ struct TextState {
     OArraySection *sections[256] = {};
     OShader *shader = nullptr;
     int32_t color_location = -1;
+    // What the program's "color" holds, so lines in one colour send it once
+    // (only q_text_color_location's users set it besides, and they forget it).
+    float colour_sent[4] = {};
+    bool colour_valid = false;
     QTextDrawObserver observer = nullptr;
 
     GlyphMesh meshes[256];
@@ -114,7 +118,7 @@ struct Batch {
 void batch_flush(Batch &b) {
     if (b.indices == 0) return;
     if (!b.matrices_sent) {
-        o_array_bind(g.batch);
+        if (o_array_bound_get() != g.batch) o_array_bind(g.batch);
         if (o_shader_get() != nullptr) o_shader_matrices_update();
         b.matrices_sent = true;
     }
@@ -179,6 +183,8 @@ OShader *q_text_shader(void) { return g.shader; }
 
 int32_t q_text_color_location(void) { return g.color_location; }
 
+void q_text_color_forget(void) { g.colour_valid = false; }
+
 uint q_text_glyph_vertex_count(uint8_t code) { return g.meshes[code].vertex_count; }
 
 uint q_text_glyph_index_count(uint8_t code) { return g.meshes[code].index_count; }
@@ -222,7 +228,12 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     if (drawing) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         o_shader_set(g.shader);
-        o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
+        const float colour[4] = {red, green, blue, alpha};
+        if (!g.colour_valid || std::memcmp(g.colour_sent, colour, sizeof colour) != 0) {
+            o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
+            std::memcpy(g.colour_sent, colour, sizeof colour);
+            g.colour_valid = true;
+        }
     }
     Batch batch;
     float width = 0, pen = 0;

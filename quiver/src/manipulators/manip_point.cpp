@@ -13,10 +13,10 @@ bool project(QManipulatorCall &call, const QManipulatorGrab &, float x, float y,
     return true;
 }
 
-// Users may grab the point; their stick moves nothing.
-const QPointKind kPoint = {project, false, nullptr};
-
 }  // namespace
+
+// Users may grab the point; their stick moves nothing.
+const QPointKind q_manipulator_point_free_kind = {project, false, nullptr};
 
 extern "C" boolean quiver_manipulator_point(HInputState *input, OMatrix *matrix, float *pos,
                                             void *id, float scale) {
@@ -25,5 +25,5 @@ extern "C" boolean quiver_manipulator_point(HInputState *input, OMatrix *matrix,
     if (input->mode == HAM_DRAW)
         q_manipulator_point_handle_draw(call, 0.025f * scale,
                                         q_manipulator_highlighted(kind, input, id, 0, true));
-    return q_manipulator_point_kind_run(kind, call, kPoint);
+    return q_manipulator_point_kind_run(kind, call, q_manipulator_point_free_kind);
 }

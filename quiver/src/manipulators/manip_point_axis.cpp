@@ -18,9 +18,9 @@ void user_drag(QManipulatorCall &call, QManipulatorGrab &slot, const float *stic
         for (int k = 0; k < 3; k++) call.value[k] = out[k];
 }
 
-const QPointKind kAxis = {project, false, user_drag};
-
 }  // namespace
+
+const QPointKind q_manipulator_point_axis_kind = {project, false, user_drag};
 
 extern "C" boolean quiver_manipulator_point_axis(HInputState *input, OMatrix *matrix, float *pos,
                                                  void *id, float scale, uint axis) {
@@ -31,5 +31,5 @@ extern "C" boolean quiver_manipulator_point_axis(HInputState *input, OMatrix *ma
     if (input->mode == HAM_DRAW)
         q_manipulator_point_handle_draw(call, 0.025f * scale,
                                         q_manipulator_highlighted(kind, input, id, 0, true));
-    return q_manipulator_point_kind_run(kind, call, kAxis);
+    return q_manipulator_point_kind_run(kind, call, q_manipulator_point_axis_kind);
 }

@@ -36,9 +36,9 @@ void user_drag(QManipulatorCall &call, QManipulatorGrab &, const float *stick) {
         for (int c = 0; c < 3; c++) call.value[c] = out[c];
 }
 
-const QPointKind kPlane = {project, false, user_drag};
-
 }  // namespace
+
+const QPointKind q_manipulator_point_plane_kind = {project, false, user_drag};
 
 extern "C" boolean quiver_manipulator_point_plane(HInputState *input, OMatrix *matrix, float *pos,
                                                   void *id, float scale, uint axis) {
@@ -49,5 +49,5 @@ extern "C" boolean quiver_manipulator_point_plane(HInputState *input, OMatrix *m
     if (input->mode == HAM_DRAW)
         q_manipulator_point_handle_draw(call, 0.025f * scale,
                                         q_manipulator_highlighted(kind, input, id, 0, true));
-    return q_manipulator_point_kind_run(kind, call, kPlane);
+    return q_manipulator_point_kind_run(kind, call, q_manipulator_point_plane_kind);
 }

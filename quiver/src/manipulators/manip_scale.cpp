@@ -126,14 +126,7 @@ void draw(QManipulatorCall &call) {
             if (g.start[k] != 0) c[k] *= size[k] / g.start[k];
         if (g.part < 7) lit[g.part] = true;
     }
-    for (uint i = 0; i < input->pointer_count && i < QUIVER_MANIPULATOR_USER_SLOT; i++) {
-        uint part = 0;
-        if (q_manipulator_pointer_over(input, i, call.id, &part) && part < 7) lit[part] = true;
-    }
-    for (uint u = 0; u < input->user_count && u < QUIVER_MANIPULATOR_USER_SLOT; u++) {
-        const QUserFocus *focus = quiver_element_user_focus_get(u);
-        if (focus != nullptr && focus->id == call.id && focus->part < 7) lit[focus->part] = true;
-    }
+    q_manipulator_parts_pointed(input, call.id, lit, 7);
     float sign[3];
     q_manipulator_mirror_signs(call, sign);
     OMatrix *m = call.matrix;

@@ -21,13 +21,18 @@ void q_manipulator_icon_observer_set(QManipulatorIconObserver observer) {
 // Handles are always drawn at full depth and lit (flatness 1).
 void q_manipulator_icon_draw(HInputState *input, uint icon, float x, float y, float z, float size,
                              const float *color) {
+    q_manipulator_icon_draw_flat(input, icon, x, y, z, size, 1.0f, color);
+}
+
+void q_manipulator_icon_draw_flat(HInputState *input, uint icon, float x, float y, float z,
+                                  float size, float flatness, const float *color) {
     if (input->mode != HAM_DRAW) return;
     if (icon_observer != nullptr) {
         const OMatrix *m = o_matrix_get();
         const float position[3] = {x, y, z};
         icon_observer(icon, m->stack[m->depth], position, size, color);
     }
-    quiver_object_draw(input, icon, x, y, z, size, 1.0f, color);
+    quiver_object_draw(input, icon, x, y, z, size, flatness, color);
 }
 
 const float q_manipulator_active_color[3] = {0.2f, 0.6f, 1.0f};
@@ -70,6 +75,17 @@ bool q_manipulator_pointer_over(HInputState *input, uint index, void *id, uint *
     if (quiver_element_pointer_id(input, index, &over) != id) return false;
     *part = over;
     return true;
+}
+
+void q_manipulator_parts_pointed(HInputState *input, void *id, bool *lit, uint count) {
+    for (uint i = 0; i < input->pointer_count && i < QUIVER_MANIPULATOR_USER_SLOT; i++) {
+        uint part = 0;
+        if (q_manipulator_pointer_over(input, i, id, &part) && part < count) lit[part] = true;
+    }
+    for (uint u = 0; u < input->user_count && u < QUIVER_MANIPULATOR_USER_SLOT; u++) {
+        const QUserFocus *focus = quiver_element_user_focus_get(u);
+        if (focus != nullptr && focus->id == id && focus->part < count) lit[focus->part] = true;
+    }
 }
 
 void q_manipulator_mirror_signs(const QManipulatorCall &call, float *sign) {
@@ -160,4 +176,11 @@ boolean q_manipulator_point_kind_run(QManipulatorKind<QManipulatorGrab> &kind,
     call.point_kind = &point_kind;
     q_manipulator_cycle(kind, call, kPointSteps);
     return q_manipulator_result(kind, call.id);
+}
+
+void q_manipulator_point_kind_handle_run(QManipulatorKind<QManipulatorGrab> &table,
+                                         QManipulatorUserButtons &buttons, QManipulatorCall &call,
+                                         const QPointKind &point_kind, uint part) {
+    call.point_kind = &point_kind;
+    q_manipulator_cycle_on(table, buttons, call, kPointSteps, &part);
 }

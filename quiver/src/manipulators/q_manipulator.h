@@ -26,13 +26,18 @@ struct QManipulatorCall {
     const QPointKind *point_kind;  // set by q_manipulator_point_kind_run
 };
 
-// A kind's state: its slots and each user's "Face A" of this and the last
-// event pass. Slots are allocated zero-filled on the kind's first call.
-template <typename Slot>
-struct QManipulatorKind {
-    Slot *slots = nullptr;
+// Each user's "Face A" of this and the last event pass. The box handles keep
+// their own while they share their box's slots.
+struct QManipulatorUserButtons {
     boolean user_button[QUIVER_MANIPULATOR_USER_SLOT] = {};
     boolean user_button_last[QUIVER_MANIPULATOR_USER_SLOT] = {};
+};
+
+// A kind's state: its slots and its users' buttons. Slots are allocated
+// zero-filled on the kind's first call.
+template <typename Slot>
+struct QManipulatorKind : QManipulatorUserButtons {
+    Slot *slots = nullptr;
     // One past the highest pointer and user slot ever grabbed: the result
     // and highlight rules need not look further.
     uint pointer_reach = 0, user_reach = 0;
@@ -57,6 +62,9 @@ void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatri
 bool q_manipulator_stick(const HInputState *input, uint user, float *stick);
 // The element under pointer index has this id; part gets its part.
 bool q_manipulator_pointer_over(HInputState *input, uint index, void *id, uint *part);
+// Marks lit[part] (part < count) for every part of id that an element under a
+// pointer or a user's focus is on.
+void q_manipulator_parts_pointed(HInputState *input, void *id, bool *lit, uint count);
 // Mirror signs: +1 where the eye is on the negative side of pos, else -1.
 void q_manipulator_mirror_signs(const QManipulatorCall &call, float *sign);
 // The view depth of p (negative in front of the eye), from the cached
@@ -82,6 +90,9 @@ void q_manipulator_point_handle_draw(QManipulatorCall &call, float size, bool hi
 // matrix), so tests without GL can see where the handles go.
 void q_manipulator_icon_draw(HInputState *input, uint icon, float x, float y, float z, float size,
                              const float *color);
+// The same with a flatness other than 1 (the rotation's arcs fly in flat).
+void q_manipulator_icon_draw_flat(HInputState *input, uint icon, float x, float y, float z,
+                                  float size, float flatness, const float *color);
 // Sees every handle icon drawn: the current top model-view matrix, the icon's
 // position and size in it, its colour (null: the icon's own). Null: none.
 typedef void (*QManipulatorIconObserver)(uint icon, const float *top, const float *position,
@@ -136,12 +147,18 @@ bool q_manipulator_highlighted(QManipulatorKind<Slot> &kind, HInputState *input,
 }
 
 // The grab cycle (event pass): per pointer release, drag or grab; then per
-// user whose focus is on id, "Face A" tracking, release, drag or grab.
+// user whose focus is on id, "Face A" tracking, release, drag or grab. With
+// a handle part (the box handles, which share their box's slots) only that
+// part is grabbed and dragged: a slot holding a sibling part is left alone.
 template <typename Slot>
-void q_manipulator_cycle(QManipulatorKind<Slot> &kind, QManipulatorCall &call,
-                         const QManipulatorSteps<Slot> &steps) {
+void q_manipulator_cycle_on(QManipulatorKind<Slot> &kind, QManipulatorUserButtons &buttons,
+                            QManipulatorCall &call, const QManipulatorSteps<Slot> &steps,
+                            const uint *handle_part) {
     HInputState *input = call.input;
     if (input->mode != HAM_EVENT) return;
+    // Resolved in every event pass, not only on a press: the draw pass's
+    // highlight asks what is under the pointers while a drag goes on.
+    quiver_element_resolve(input);
     Slot *slots = q_manipulator_slots(kind);
     uint pointers = input->pointer_count < QUIVER_MANIPULATOR_USER_SLOT
                         ? input->pointer_count
@@ -151,10 +168,11 @@ void q_manipulator_cycle(QManipulatorKind<Slot> &kind, QManipulatorCall &call,
         const HPointer &p = input->pointers[i];
         if (!p.button[0]) g.active = FALSE;
         if (g.id == call.id && g.active) {
-            steps.pointer_drag(call, g, p, i);
+            if (handle_part == nullptr || g.part == *handle_part) steps.pointer_drag(call, g, p, i);
         } else if (!g.active && p.button[0] && !p.last_button[0]) {
             uint part = 0;
             if (!q_manipulator_pointer_over(input, i, call.id, &part)) continue;
+            if (handle_part != nullptr && part != *handle_part) continue;
             g.active = TRUE;
             g.id = call.id;
             g.part = part;
@@ -169,14 +187,16 @@ void q_manipulator_cycle(QManipulatorKind<Slot> &kind, QManipulatorCall &call,
     for (uint u = 0; u < input->user_count && u < QUIVER_MANIPULATOR_USER_SLOT; u++) {
         const QUserFocus *focus = quiver_element_user_focus_get(u);
         if (focus == nullptr || focus->id != call.id) continue;
+        if (handle_part != nullptr && focus->part != *handle_part) continue;
         Slot &g = slots[QUIVER_MANIPULATOR_USER_SLOT + u];
-        hatch_button_get_up_down(u, &kind.user_button[u], &kind.user_button_last[u], face_a);
-        if (!kind.user_button[u]) g.active = FALSE;
+        hatch_button_get_up_down(u, &buttons.user_button[u], &buttons.user_button_last[u], face_a);
+        if (!buttons.user_button[u]) g.active = FALSE;
         if (g.id == call.id && g.active) {
+            if (handle_part != nullptr && g.part != *handle_part) continue;  // a sibling's
             if (steps.user_drag == nullptr) continue;
             float stick[2];
             steps.user_drag(call, g, q_manipulator_stick(input, u, stick) ? stick : nullptr);
-        } else if (!g.active && kind.user_button[u] && !kind.user_button_last[u]) {
+        } else if (!g.active && buttons.user_button[u] && !buttons.user_button_last[u]) {
             g.active = TRUE;
             g.id = call.id;
             g.part = focus->part;
@@ -184,6 +204,12 @@ void q_manipulator_cycle(QManipulatorKind<Slot> &kind, QManipulatorCall &call,
             if (steps.user_grab != nullptr) steps.user_grab(call, g, u);
         }
     }
+}
+
+template <typename Slot>
+void q_manipulator_cycle(QManipulatorKind<Slot> &kind, QManipulatorCall &call,
+                         const QManipulatorSteps<Slot> &steps) {
+    q_manipulator_cycle_on(kind, kind, call, steps, nullptr);
 }
 
 // The point kinds (point, pos_xyz, plane, axis, vector): a grab records
@@ -200,6 +226,43 @@ struct QPointKind {
 // Runs the cycle of a point kind and returns the result rule.
 boolean q_manipulator_point_kind_run(QManipulatorKind<QManipulatorGrab> &kind,
                                      QManipulatorCall &call, const QPointKind &point_kind);
+// Runs the cycle of a point kind for one handle (part) of a box, on the box's
+// slots with the handle function's own users' buttons.
+void q_manipulator_point_kind_handle_run(QManipulatorKind<QManipulatorGrab> &table,
+                                         QManipulatorUserButtons &buttons, QManipulatorCall &call,
+                                         const QPointKind &point_kind, uint part);
+
+// The point kinds whose projections the box handles reuse: the free point,
+// along an axis (call.axis), within a plane (perpendicular to call.axis).
+extern const QPointKind q_manipulator_point_free_kind;
+extern const QPointKind q_manipulator_point_axis_kind;
+extern const QPointKind q_manipulator_point_plane_kind;
 
 // The radius kind's slots (their start[0] is the ring shown), for tests.
 QManipulatorSizeGrab *q_manipulator_radius_slots(void);
+
+// The box handles: one handle each, registered as (id, part) and moving the
+// handle position pos on the box's slot table. Each returns TRUE while a slot
+// of the table holds (id, active, part). orientation (float[16]) turns the
+// icon in the handle's normalised frame.
+boolean quiver_manipulator_axis_handle(HInputState *input,
+                                       QManipulatorKind<QManipulatorGrab> &slots, OMatrix *matrix,
+                                       float *pos, void *id, uint part, uint axis, float size,
+                                       const float *orientation, uint icon);
+// axis names the coordinate axis perpendicular to the handle's plane.
+boolean quiver_manipulator_plane_handle(HInputState *input,
+                                        QManipulatorKind<QManipulatorGrab> &slots, OMatrix *matrix,
+                                        float *pos, void *id, uint part, uint axis, float size,
+                                        const float *orientation, uint icon);
+// Moves parallel to the screen; icon 18.
+boolean quiver_manipulator_free_handle(HInputState *input,
+                                       QManipulatorKind<QManipulatorGrab> &slots, OMatrix *matrix,
+                                       float *pos, void *id, uint part, float size,
+                                       const float *orientation);
+
+// The rotation's ring projection (pointer at x, y; ring axis a): the point of
+// the ring plane under the pointer relative to pos, snapped to the
+// protractor's ticks; the draw pass also draws the protractor. False (out
+// zero) when the ray runs along the plane.
+bool quiver_manipulator_rotate_project(HInputState *input, OMatrix *matrix, float x, float y,
+                                       const float *pos, uint a, float timer, float *out);

@@ -283,4 +283,48 @@ TEST_F(IconGl, NegativeSizeDrawsTheIconPointReflected) {
     EXPECT_GT(brightness_at(-0.17f, 0), 60);    // the shaft
 }
 
+// Counts the attribute pointer calls, forwarding each.
+PFNGLVERTEXATTRIBPOINTERARBPROC real_attribute_pointer;
+int attribute_pointers;
+void APIENTRY counted_attribute_pointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                        GLsizei stride, const void *pointer) {
+    attribute_pointers++;
+    real_attribute_pointer(index, size, type, normalized, stride, pointer);
+}
+
+// Icons drawn one after another point the arrays once; arrays pointed
+// elsewhere through GL, then forgotten, are pointed back.
+TEST_F(IconGl, RepeatedDrawsPointTheArraysOnceAndAfterRawArraysAndForgetAgain) {
+    next_frame();
+    std::vector<uint8_t> first(kWidth * kHeight * 4), again(first.size());
+    auto read = [](std::vector<uint8_t> &into) {
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
+    };
+    quiver_object_draw(&input_, 22, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
+    EXPECT_EQ(o_array_bound_get(), q_object_pool());
+    read(first);
+    ASSERT_GT(brightness_at(0.5f, 0.2f), 0);
+
+    real_attribute_pointer = o_gl.glVertexAttribPointerARB;
+    o_gl.glVertexAttribPointerARB = counted_attribute_pointer;
+    attribute_pointers = 0;
+    clear();
+    quiver_object_draw(&input_, 22, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
+    EXPECT_EQ(attribute_pointers, 0);
+    read(again);
+    EXPECT_EQ(again, first);
+
+    static const float nowhere[8] = {};
+    clear();
+    real_attribute_pointer(0, 4, GL_FLOAT, GL_FALSE, 0, nowhere);
+    real_attribute_pointer(1, 4, GL_FLOAT, GL_FALSE, 0, nowhere);
+    o_array_forget();
+    quiver_object_draw(&input_, 22, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
+    EXPECT_EQ(attribute_pointers, 2);
+    read(again);
+    EXPECT_EQ(again, first);
+    o_gl.glVertexAttribPointerARB = real_attribute_pointer;
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,56 @@ TEST(TextBatchDraws, ALineWithoutGlyphsMakesNoDrawCallButStillAdvances) {
     EXPECT_EQ(q_text_draw_calls(), draws);
     EXPECT_GT(width, 30);
     EXPECT_EQ(width, reference_text_line_draw(0, 0, 10, 0.2f, blanks, 1, 1, 1, 1, -1));
+}
+
+// Counts the "color" uploads the text drawing makes, forwarding each.
+PFNGLUNIFORM4FARBPROC real_uniform4;
+int uniform4_calls;
+void APIENTRY counted_uniform4(GLint location, GLfloat r, GLfloat g, GLfloat b, GLfloat a) {
+    uniform4_calls++;
+    real_uniform4(location, r, g, b, a);
+}
+
+TEST(TextBatchDraws, AColourIsSentOnceForLinesInItAndAgainAfterARawUpload) {
+    quiver_gl_start(kWidth, kHeight);
+    OMatrix matrix;
+    OMatrix *previous = text_pixel_space_enter(&matrix, kWidth, kHeight);
+    real_uniform4 = o_gl.glUniform4fARB;
+    o_gl.glUniform4fARB = counted_uniform4;
+    struct Step {
+        bool raw;  // drawn by the reference, which sets "color" itself
+        Color colour;
+        int uploads;  // by the batched drawing
+    };
+    const Color red = {1, 0, 0, 1}, green = {0, 1, 0, 1}, blue = {0, 0, 1, 1};
+    const Step steps[] = {{false, red, 1},  {false, red, 0},  {true, green, 1}, {false, red, 1},
+                          {false, blue, 1}, {false, blue, 0}, {true, blue, 1},  {false, blue, 1}};
+    for (size_t i = 0; i < std::size(steps); i++) {
+        const Step &step = steps[i];
+        const Color &c = step.colour;
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        uniform4_calls = 0;
+        (step.raw ? reference_text_line_draw : quiver_text_line_draw)(40, 200, 150, 0.2f, "HH", c.r,
+                                                                      c.g, c.b, c.a, kAll);
+        if (!step.raw) EXPECT_EQ(uniform4_calls, step.uploads) << "step " << i;
+        std::vector<uint8_t> pixels(kWidth * kHeight * 4);
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int right = 0, wrong = 0;
+        for (size_t p = 0; p < pixels.size(); p += 4) {
+            const uint8_t *px = &pixels[p];
+            if (px[0] == 0 && px[1] == 0 && px[2] == 0) continue;
+            // Edges may be partly covered; another colour's channel may not show.
+            wrong += (c.r == 0 && px[0] > 0) || (c.g == 0 && px[1] > 0) || (c.b == 0 && px[2] > 0);
+            right += px[0] == uint8_t(c.r * 255) && px[1] == uint8_t(c.g * 255) &&
+                     px[2] == uint8_t(c.b * 255);
+        }
+        EXPECT_GT(right, 2000) << "step " << i;
+        EXPECT_EQ(wrong, 0) << "step " << i;
+    }
+    o_gl.glUniform4fARB = real_uniform4;
+    o_matrix_set(previous);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ inline float reference_text_line_draw(float x, float y, float size, float spacin
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     o_shader_set(q_text_shader());
     o_gl.glUniform4fARB(q_text_color_location(), red, green, blue, alpha);
+    q_text_color_forget();
     float width = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
         if (q_text_section(t[i]) != nullptr) {

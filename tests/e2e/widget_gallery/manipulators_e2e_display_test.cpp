@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery_e2e.h"
+#include "gallery_scene_camera.h"
 #include "opal.h"
 #include "wait_until.h"
 
@@ -17,8 +18,6 @@
 #include <thread>
 
 namespace {
-
-constexpr float kAspect = float(kGalleryHeight) / kGalleryWidth;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;  // the sanitizer's runtime must come first: no LD_PRELOAD
@@ -31,13 +30,7 @@ void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 // The page's camera of the cell in column, row (page_manipulators.cpp).
 OMatrix cell_camera(int column, int row) {
     const float column_x[4] = {-0.54f, -0.18f, 0.18f, 0.54f}, row_y[2] = {0.2f, -0.32f};
-    OMatrix m;
-    o_matrix_identity(&m);
-    o_matrix_frustum(&m, -0.05f, 0.05f, -0.05f * kAspect, 0.05f * kAspect, 0.05f, 100);
-    o_matrix_translate(&m, column_x[column] * 8, row_y[row] * 8, -8);
-    o_matrix_rotate(&m, 25, 1, 0, 0);
-    o_matrix_rotate(&m, -30, 0, 1, 0);
-    return m;
+    return gallery_scene_camera(column_x[column], row_y[row], 8);
 }
 
 class GalleryManipulators : public testing::Test {

@@ -4,7 +4,9 @@
 // the whole process with the software renderer's threads), counts the draw
 // calls (glDrawArrays, glDrawElements), the uniform uploads (the glUniform*
 // entry points handed out by glXGetProcAddress[ARB]; the 4x4 matrices apart
-// too) and every malloc, calloc and realloc. An allocation is ours when the
+// too), the GL state changes the toolkit makes per draw (program use, texture
+// unit and binding, blend function, capability switches, attribute arrays)
+// and every malloc, calloc and realloc. An allocation is ours when the
 // first caller outside the C and C++ runtimes is the program itself (our
 // libraries are linked into it), so operator new and the containers count for
 // whoever used them; all others are the GL driver's, Xlib's or a library's.
@@ -14,10 +16,11 @@
 // is set. It ends after FRAME_COUNT_FRAMES swaps (default 120 when started by
 // the file, otherwise at exit; at most 100000), and then "frame_count.txt"
 // gets "name value" lines:
-//   frames, ours, others, draws, uniforms, matrix_uploads   totals
+//   frames, ours, others, draws, uniforms, matrix_uploads, state_changes   totals
 //   samples                       the GL_SAMPLES of the drawable
 //   wall_ms, main_cpu_ms, process_cpu_ms                    medians per frame
-//   draws_per_frame, matrix_uploads_per_frame, ours_per_frame, others_per_frame
+//   draws_per_frame, matrix_uploads_per_frame, state_changes_per_frame,
+//   ours_per_frame, others_per_frame
 //                                 means per frame
 //   site <object>:<function> N    the busiest five callers, allocations per frame
 //   ours at: ...                  the callers (program offset or symbol) of the
@@ -57,9 +60,10 @@ namespace {
 
 constexpr int kDepth = 24, kKept = 8, kObjects = 64, kMaxFrames = 100000, kSites = 4096;
 
-enum Count { DRAWS, UNIFORMS, MATRICES, OURS, OTHERS, COUNTS };
-const char *const kNames[COUNTS] = {"draws", "uniforms", "matrix_uploads", "allocations_ours",
-                                    "allocations_others"};
+enum Count { DRAWS, UNIFORMS, MATRICES, OURS, OTHERS, STATES, COUNTS };
+const char *const kNames[COUNTS] = {
+    "draws",        "uniforms", "matrix_uploads", "allocations_ours", "allocations_others",
+    "state_changes"};
 enum Time { WALL, MAIN_CPU, PROCESS_CPU, TIMES };
 const char *const kTimeNames[TIMES] = {"wall_ms", "main_cpu_ms", "process_cpu_ms"};
 const clockid_t kClocks[TIMES] = {CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID,
@@ -226,21 +230,22 @@ void text_report() {
     if (out == nullptr) return;
     std::fprintf(out,
                  "frames %ld\nours %llu\nothers %llu\ndraws %llu\nuniforms %llu\n"
-                 "matrix_uploads %llu\nsamples %d\n",
+                 "matrix_uploads %llu\nstate_changes %llu\nsamples %d\n",
                  g.recorded, (unsigned long long)g.totals[OURS],
                  (unsigned long long)g.totals[OTHERS], (unsigned long long)g.totals[DRAWS],
                  (unsigned long long)g.totals[UNIFORMS], (unsigned long long)g.totals[MATRICES],
-                 samples());
+                 (unsigned long long)g.totals[STATES], samples());
     for (int t = 0; t < TIMES; t++) {
         std::qsort(g.times[t], size_t(g.recorded), sizeof(double), compare_times);
         std::fprintf(out, "%s %.4f\n", kTimeNames[t], g.times[t][g.recorded / 2]);
     }
     const double frames = double(g.recorded);
     std::fprintf(out,
-                 "draws_per_frame %.2f\nmatrix_uploads_per_frame %.2f\nours_per_frame %.2f\n"
-                 "others_per_frame %.2f\n",
+                 "draws_per_frame %.2f\nmatrix_uploads_per_frame %.2f\n"
+                 "state_changes_per_frame %.2f\nours_per_frame %.2f\nothers_per_frame %.2f\n",
                  double(g.totals[DRAWS]) / frames, double(g.totals[MATRICES]) / frames,
-                 double(g.totals[OURS]) / frames, double(g.totals[OTHERS]) / frames);
+                 double(g.totals[STATES]) / frames, double(g.totals[OURS]) / frames,
+                 double(g.totals[OTHERS]) / frames);
     write_sites(out);
     int kept = g.kept_count.load() < kKept ? g.kept_count.load() : kKept;
     for (int k = 0; k < kept; k++) {
@@ -389,6 +394,25 @@ constexpr bool matrix_4x4(const char *name) {
 EVERY_UNIFORM(COUNTED_UNIFORM, ARB)
 EVERY_UNIFORM(COUNTED_UNIFORM, )
 
+// State entry points handed out by glXGetProcAddress[ARB], counted as state changes.
+#define COUNTED_STATE(name, params, args) \
+    using name##_t = void(*) params;      \
+    name##_t real_##name = nullptr;       \
+    void counted_##name params {          \
+        count(STATES);                    \
+        real_##name args;                 \
+    }
+#define EVERY_STATE(X)                                                                          \
+    X(glUseProgramObjectARB, (GLhandleARB p), (p))                                              \
+    X(glUseProgram, (GLuint p), (p))                                                            \
+    X(glActiveTextureARB, (GLenum t), (t))                                                      \
+    X(glActiveTexture, (GLenum t), (t))                                                         \
+    X(glVertexAttribPointerARB,                                                                 \
+      (GLuint i, GLint n, GLenum t, GLboolean b, GLsizei s, const void *p), (i, n, t, b, s, p)) \
+    X(glEnableVertexAttribArrayARB, (GLuint i), (i))                                            \
+    X(glDisableVertexAttribArrayARB, (GLuint i), (i))
+EVERY_STATE(COUNTED_STATE)
+
 using Proc = void (*)();
 Proc wrap(const char *name, Proc real) {
     if (real == nullptr) return real;
@@ -399,6 +423,7 @@ Proc wrap(const char *name, Proc real) {
     }
     EVERY_UNIFORM(COUNTED_WRAP, ARB)
     EVERY_UNIFORM(COUNTED_WRAP, )
+    EVERY_STATE(COUNTED_WRAP)
 #undef COUNTED_WRAP
     return real;
 }
@@ -441,6 +466,19 @@ __attribute__((visibility("default"))) void glDrawElements(GLenum mode, GLsizei 
     count(DRAWS);
     real(mode, n, type, indices);
 }
+
+// The GL 1.x state entry points the toolkit calls from libGL directly.
+#define COUNTED_GL1(name, params, args)                       \
+    __attribute__((visibility("default"))) void name params { \
+        static auto real = next<void(*) params>(#name);       \
+        count(STATES);                                        \
+        real args;                                            \
+    }
+COUNTED_GL1(glBindTexture, (GLenum target, GLuint texture), (target, texture))
+COUNTED_GL1(glBlendFunc, (GLenum source, GLenum destination), (source, destination))
+COUNTED_GL1(glEnable, (GLenum capability), (capability))
+COUNTED_GL1(glDisable, (GLenum capability), (capability))
+#undef COUNTED_GL1
 
 __attribute__((visibility("default"))) Proc glXGetProcAddressARB(const GLubyte *name) {
     static auto real = next<Proc (*)(const GLubyte *)>("glXGetProcAddressARB");

@@ -1,0 +1,181 @@
+// manipulator_demo as a user meets it, fullscreen with real X input: ROTATE
+// picked from the select radial answers a ring drag with its trace line; the
+// POINT PLANE handle dragged follows the pointer; the Scale slider turned to 1
+// doubles the POINT handle; the Lines icon hides the grid; Q ends the program with
+// exit code 0, and so does the Exit icon. With GALLERY_E2E_SHOTS set to a
+// directory, the frames along the way are saved there.
+#include <gtest/gtest.h>
+
+#include "e2e_program.h"
+#include "private_x_server.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 800;  // the screen: the demo is fullscreen
+constexpr float kMenuY = -0.4f;              // half the aspect below the centre
+constexpr float kPi = 3.14159265f;
+
+void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Pixels of the handles' highlight colour (0.2, 0.6, 1.0), lit and shaded,
+// within r of root point (x, y).
+int highlight_pixels(const WindowImage &image, std::pair<int, int> at, int r) {
+    int count = 0;
+    for (int y = at.second - r; y < at.second + r; y++)
+        for (int x = at.first - r; x < at.first + r; x++) {
+            if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+            const uint8_t *p = image.at(x, y);
+            if (p[2] > 150 && p[0] < p[2] / 2 && p[1] > p[0] && p[1] < p[2]) count++;
+        }
+    return count;
+}
+
+// Grid pixels (white at alpha 0.1 over black) in a corner where nothing else is drawn.
+int grid_pixels(const WindowImage &image) {
+    int count = 0;
+    for (int y = image.height - 120; y < image.height; y++)
+        for (int x = 0; x < 160; x++) {
+            const uint8_t *p = image.at(x, y);
+            if (p[0] > 8 && p[0] == p[1] && p[1] == p[2]) count++;
+        }
+    return count;
+}
+
+class ManipulatorDemo : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24"));
+        ASSERT_TRUE(program_.start(server_.display()));
+        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
+        pause(1500);  // POINT fades in over half a second
+    }
+    void to(float x, float y) {
+        program_.move_to_pointer(x, y);
+        pause(80);
+    }
+    // Moves from where the pointer is to (x, y) in steps, button held or not.
+    void glide(float x0, float y0, float x1, float y1, int steps = 6) {
+        for (int i = 1; i <= steps; i++)
+            to(x0 + (x1 - x0) * float(i) / float(steps), y0 + (y1 - y0) * float(i) / float(steps));
+    }
+    void press() {
+        program_.input("+b1");
+        pause(250);
+    }
+    void release() {
+        program_.input("-b1");
+        pause(250);
+    }
+    // Opens the select radial and lets go over item (of 13, 0 straight up,
+    // clockwise); with a shot name, saves a frame of the cross-fade.
+    void choose(int item, const char *fading = nullptr) {
+        to(-0.15f, kMenuY);
+        pause(200);
+        press();
+        const float a = 2 * kPi * float(item) / 13;
+        glide(-0.15f, kMenuY, -0.15f + 0.25f * std::sin(a), kMenuY + 0.25f * std::cos(a));
+        pause(300);
+        release();
+        if (fading != nullptr) {
+            pause(150);
+            shot(fading);
+        }
+        pause(900);  // the cross-fade takes half a second
+    }
+    void shot(const char *name) { e2e_shot_save(program_.capture(), name); }
+
+    PrivateXServer server_;
+    E2eProgram program_{MANIPULATOR_DEMO_PATH, "Quiver Manipulator Demo"};
+};
+
+TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
+    shot("demo_start.png");
+    const int grid_at_start = grid_pixels(program_.capture());
+    EXPECT_GT(grid_at_start, 100) << "the grid shows at start";
+    // the POINT handle at the origin, lit under the pointer, at scale 1
+    to(0, 0);
+    pause(400);
+    const int small = highlight_pixels(program_.capture(), program_.root_of(0, 0), 60);
+    EXPECT_GT(small, 20) << "the POINT handle shows at the origin";
+
+    // ROTATE: its rings are grabbed where the POINT handle stood
+    choose(12, "demo_crossfade.png");
+    shot("demo_rotate.png");
+    bool traced = false;
+    for (float r :
+         {0.12f, 0.13f, 0.14f}) {  // an arc facing the eye, whichever way the scene turned
+        for (int q = 0; q < 8 && !traced; q++) {
+            const float a = kPi / 8 + float(q) * kPi / 4;
+            to(r * std::cos(a), r * std::sin(a));
+            pause(150);
+            press();
+            glide(r * std::cos(a), r * std::sin(a), 0.2f * std::cos(a + 0.6f),
+                  0.2f * std::sin(a + 0.6f), 3);
+            release();
+            traced = program_.output().find("rotate axis ") != std::string::npos;
+        }
+    }
+    EXPECT_TRUE(traced) << "a ring of ROTATE was grabbed\n" << program_.output();
+    shot("demo_rotated.png");
+
+    // POINT PLANE: the handle at the origin follows the pointer in the plane x = 0
+    choose(2);
+    to(0, 0);
+    pause(200);
+    press();
+    glide(0, 0, 0.12f, 0.08f);
+    pause(300);
+    EXPECT_GT(highlight_pixels(program_.capture(), program_.root_of(0.12f, 0.08f), 40), 20)
+        << "the highlighted handle is under the pointer";
+    EXPECT_EQ(highlight_pixels(program_.capture(), program_.root_of(0, 0), 15), 0)
+        << "and no longer at the origin";
+    release();
+    shot("demo_point_plane.png");
+
+    // Scale to 1: around the slider's press point, across the top from the left
+    to(-0.05f, kMenuY);
+    pause(200);
+    press();
+    const float cx = -0.05f, cy = kMenuY;
+    glide(cx, cy, cx, cy - 0.35f);
+    glide(cx, cy - 0.35f, cx - 0.35f, cy);
+    glide(cx - 0.35f, cy, cx - 0.25f, cy + 0.25f);
+    glide(cx - 0.25f, cy + 0.25f, cx + 0.025f, cy + 0.35f);
+    pause(200);
+    release();
+    shot("demo_scale_1.png");
+    choose(0);  // POINT again: its handle still at the origin
+    to(0, 0);
+    pause(400);
+    const int doubled = highlight_pixels(program_.capture(), program_.root_of(0, 0), 60);
+    EXPECT_GT(doubled, 3 * small) << "twice the size: about four times the pixels";
+    shot("demo_point_doubled.png");
+
+    // Lines off: the grid goes
+    to(0.05f, kMenuY);
+    pause(200);
+    press();
+    release();
+    to(0.3f, 0.3f);
+    pause(400);
+    EXPECT_LT(grid_pixels(program_.capture()), grid_at_start / 10);
+    shot("demo_lines_off.png");
+
+    program_.input("+q -q");
+    EXPECT_EQ(program_.wait_exit(), 0);
+}
+
+TEST_F(ManipulatorDemo, TheExitIconEndsTheProgramWithZero) {
+    to(0.15f, kMenuY);
+    pause(200);
+    press();
+    release();
+    EXPECT_EQ(program_.wait_exit(), 0);
+}
+
+}  // namespace
