@@ -1,5 +1,6 @@
 // Text buttons: left-aligned, centred and right-aligned on one line, and a
-// list of them. Each click is reported ("button NAME", "list N").
+// list of them. Each click is reported ("button NAME", "list N"). A gamepad
+// user reaches them too: its stick and Face B move its focus, Face A presses.
 #include "gallery.h"
 
 namespace {
@@ -47,6 +48,7 @@ void gallery_page_buttons(GalleryContext *context) {
         page.last_item = item;
         gallery_report("list %u %s", item, kListTexts[item]);
     }
+    quiver_widget_navigation(input);
     if (input->mode != HAM_DRAW) return;
     gallery_label(-0.9f, top + 0.1f, "text buttons: left-aligned, centred on x 0, right-aligned");
     gallery_label(-0.9f, top - 0.15f, "a button list");

@@ -2,7 +2,8 @@
 // of its own with a stick. The arrow keys lean the stick, Space (Face B)
 // moves the focus to the marked element, Return (Face A) presses what has
 // the focus ("nav button N", "nav toggle on" / "off"). A gamepad's user
-// works the same way with its own stick.
+// works the same way with its own stick. Where a user's focus goes is
+// reported too ("nav focus user U eleven"), as it is not always plain to see.
 #include "gallery.h"
 
 #include <GL/gl.h>
@@ -21,6 +22,7 @@ struct NavigationPage {
     bool left = false, right = false, up = false, down = false;
     int buttons[kColumns * kRows] = {};
     boolean toggle = FALSE;
+    const void *focus[QUIVER_ELEMENT_USERS] = {};  // last reported, per user
 };
 NavigationPage page;
 
@@ -52,6 +54,21 @@ void keyboard_user(HInputState *input) {
                           0.8f * float(page.up - page.down), 0);
 }
 
+const char *element_name(const void *id) {
+    for (unsigned i = 0; i < kColumns * kRows; i++)
+        if (id == &page.buttons[i]) return kNames[i];
+    return id == &page.toggle ? "toggle" : "another element";
+}
+
+void focus_report(const HInputState *input) {
+    for (uint u = 0; u < input->user_count && u < QUIVER_ELEMENT_USERS; u++) {
+        const void *id = quiver_element_user_focus_get(u)->id;
+        if (id == page.focus[u]) continue;
+        page.focus[u] = id;
+        gallery_report("nav focus user %u %s", u, element_name(id));
+    }
+}
+
 }  // namespace
 
 void gallery_page_navigation(GalleryContext *context) {
@@ -72,6 +89,7 @@ void gallery_page_navigation(GalleryContext *context) {
     if (quiver_widget_icon_toggle(input, &page.toggle, &page.toggle, 66, 0, top - 0.65f, 0.09f, 1))
         gallery_report("nav toggle %s", page.toggle ? "on" : "off");
     quiver_widget_navigation(input);
+    if (input->mode == HAM_EVENT) focus_report(input);
     if (input->mode != HAM_DRAW) return;
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

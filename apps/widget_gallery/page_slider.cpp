@@ -1,6 +1,8 @@
 // Radial sliders: press one to open its ring, drag around the press point to
 // set the value (it snaps to the marks), or release without moving and type
-// a number. Reported: "slider N open" / "closed", "slider N value V".
+// a number. Reported: "slider N open" / "closed", "slider N value V". A
+// gamepad user moves its focus to a slider (stick and Face B), holds Face A
+// to open it and leans the stick to set it.
 #include "gallery.h"
 #include "radial_pages.h"
 
@@ -36,6 +38,7 @@ void gallery_page_slider(GalleryContext *context) {
             gallery_report("slider %u value %g", i, double(page.values[i]));
         page.shown[i] = page.values[i];
     }
+    quiver_widget_navigation(input);
     gallery_icons_end(input);
     if (input->mode != HAM_DRAW) return;
     gallery_label(-0.9f, context->aspect - 0.22f,

@@ -5,8 +5,11 @@
 // end of a recording or when a FIFO's writer leaves, and bad records.
 #include "fake_evdev.h"
 #include "gamepad_recording.h"
-#include "heap_count.h"
 #include "plugin_fixture.h"
+
+// Counted in-process: the program exports its malloc, so the plug-in's
+// allocations count too.
+#include "allocation_count.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,7 +179,8 @@ int StickOf(const HInputState *input, uint user) {
 }
 
 TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
-    if (!GAMEPAD_HEAP_COUNT) GTEST_SKIP() << "the allocator belongs to the sanitizer";
+    if (!allocation_count_works)
+        GTEST_SKIP() << "AddressSanitizer keeps its own allocator: nothing is counted";
     GamepadRecording r;
     r.sync(0);
     for (unsigned f = 1; f <= 60; f++) {  // the stick turning, Face A every other frame
@@ -196,13 +200,13 @@ TEST_F(GamepadPlugin, FramesWithAControllerAtWorkAllocateNothing) {
     std::vector<float> seen;
     seen.reserve(128);
     auto count_frames = [&] {
-        heap_count_start();
+        const long before = allocation_count();
         for (int i = 0; i < 50; i++) {
             h_fake().counter += frame_ns;
             Frame();
             seen.push_back(input()->axis_count > 0 ? input()->axes[0].axis[0] : 0.0f);
         }
-        return heap_count_stop();
+        return allocation_count() - before;
     };
     long at_work = count_frames();
     EXPECT_NE(seen.front(), seen.back());  // it was at work

@@ -38,37 +38,42 @@ protected:
         started_ = std::chrono::steady_clock::now();
         ASSERT_TRUE(program_.start(server_.display()));
         ASSERT_TRUE(program_.wait_window(800, 600)) << program_.output();
+        shown_ = std::chrono::steady_clock::now();
     }
 
-    double Elapsed() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    static double Since(std::chrono::steady_clock::time_point then) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - then).count();
     }
 
-    std::chrono::steady_clock::time_point started_;
+    // When the program was started and when its window was up (the plug-in
+    // starts its device thread as it loads, before the window is shown).
+    std::chrono::steady_clock::time_point started_, shown_;
     PrivateXServer server_;
     E2eProgram program_{PLATFORM_TEST_PATH, "Hatch Opal Test Application"};
 };
 
 TEST_F(AudioPlatformTest, TheHeldRightButtonIsHeardAsTheToneAtItsPitchAndReleaseEndsIt) {
-    program_.move_to_pointer(0.5f, 0.0f);
-    std::this_thread::sleep_for(200ms);
-    program_.input("+b3");
+    ASSERT_TRUE(program_.move_seen(0.5f, 0.0f));
+    // Held for a second from the first frame that saw the press to the
+    // first that saw the release, and at most the time the test took for it.
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program_.input_seen("+b3"));
     std::this_thread::sleep_for(1000ms);
-    program_.input("-b3");
+    ASSERT_TRUE(program_.input_seen("-b3"));
+    const double held = Since(pressed);
     std::this_thread::sleep_for(500ms);
 
     Recording r;
     ASSERT_TRUE(wav_read(program_.dir() + "/out.wav", &r));
-    double elapsed = Elapsed();
     ASSERT_EQ(r.channels, 2u);
     // The file device takes samples as fast as they come: the unit keeps to
     // real time, at most a device buffer ahead.
-    EXPECT_LT(double(r.frames()) / r.rate, elapsed + 0.1);
-    EXPECT_GT(double(r.frames()) / r.rate, elapsed - 1.0);  // less the program's start-up
+    EXPECT_LT(double(r.frames()) / r.rate, Since(started_) + 0.1);
+    EXPECT_GT(double(r.frames()) / r.rate, Since(shown_) - 1.0);
     Span loud = loud_span(r, 200);
     double seconds = double(loud.end - loud.begin) / r.rate;
     EXPECT_GT(seconds, 0.8);  // held for a second: longer than the tone, so it loops
-    EXPECT_LT(seconds, 1.3);
+    EXPECT_LT(seconds, held + 0.3);
     EXPECT_GT(double(r.frames() - loud.end) / r.rate, 0.3) << "still heard after the release";
     for (unsigned c = 0; c < 2; c++)
         EXPECT_NEAR(zero_crossing_frequency(r, c, loud), kToneHz, kToneHz * 0.003) << c;

@@ -119,6 +119,21 @@ TEST_F(HatchEvents, PointerSitsExactlyUnderTheCursor) {
     }
 }
 
+// What the end-to-end tests rely on to hold a press "until a frame has seen
+// it": when input_seen returns, a frame has handled the input (its lines are
+// written after its swap, so one frame more for them).
+TEST_F(HatchEvents, InputHeldForTheFramesItWaitsForHasBeenHandled) {
+    for (int step = 0; step < 20; step++) {
+        const bool down = step % 2 == 0;
+        ASSERT_TRUE(program_.input_seen(down ? "+b1" : "-b1"));
+        ASSERT_TRUE(program_.wait_frames(1));
+        const std::string output = program_.output();
+        const size_t line = output.rfind("pointer 0 "), buttons = output.find(" buttons ", line);
+        ASSERT_NE(buttons, std::string::npos) << output;
+        EXPECT_EQ(output[buttons + 9], down ? '1' : '0') << "step " << step << "\n" << output;
+    }
+}
+
 TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally) {
     PrivateXServer server;
     ASSERT_TRUE(server.start());

@@ -5,6 +5,7 @@
 #include "xtest_script.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #include <signal.h>
@@ -82,7 +83,10 @@ E2eProgram::~E2eProgram() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (display_) XCloseDisplay(display_);
+    if (display_) {
+        if (damage_) XDamageDestroy(display_, damage_);
+        XCloseDisplay(display_);
+    }
     if (!dir_.empty()) fs::remove_all(dir_);
 }
 
@@ -152,6 +156,14 @@ bool E2eProgram::wait_window(int width, int height) {
                 continue;
             place_ = place;
             move_to(place_.x + place_.width / 2, place_.y + place_.height / 2);
+            int error_base = 0;
+            if (damage_) XDamageDestroy(display_, damage_);
+            damage_ = 0;
+            // One event each time the damage turns non-empty, which drain
+            // clears again: frames are never counted twice, at worst merged.
+            if (XDamageQueryExtension(display_, &damage_event_, &error_base))
+                damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+            XSync(display_, False);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,6 +175,45 @@ std::pair<int, int> E2eProgram::root_of(float x, float y) const {
     float half = float(place_.width) / 2;
     return {place_.x + int(std::lround(half + x * half)),
             place_.y + int(std::lround(float(place_.height) / 2 - y * half))};
+}
+
+int E2eProgram::damage_drain() {
+    int frames = 0;
+    while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == damage_event_ + XDamageNotify) {
+            frames++;
+            XDamageSubtract(display_, damage_, None, None);
+        }
+    }
+    XFlush(display_);
+    return frames;
+}
+
+bool E2eProgram::wait_frames(int count) {
+    if (!damage_) return false;
+    // What was drawn before the server had the input does not count.
+    XSync(display_, False);
+    damage_drain();
+    auto deadline = Clock::now() + kPatience;
+    for (int frames = 0; frames < count; frames += damage_drain()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+int E2eProgram::frames_drawn() { return damage_ ? damage_drain() : -1; }
+
+bool E2eProgram::input_seen(const std::string &script) {
+    input(script);
+    return wait_frames();
+}
+
+bool E2eProgram::move_seen(float x, float y) {
+    move_to_pointer(x, y);
+    return wait_frames();
 }
 
 void E2eProgram::input(const std::string &script) { xtest_send(display_, script); }
@@ -272,11 +323,19 @@ std::string e2e_alloc_count(E2eProgram &program, long *frames, long *ours,
                             const std::function<void(int)> &while_counting) {
     *frames = *ours = -1;
     if (!program.write_file("frame_count.start", "")) return "";
-    if (while_counting)
-        for (int step = 0; step < 4000 && !program.file_exists("frame_count.txt"); step++) {
-            while_counting(step);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    // The count ends after its frames (120 unless set), however long they
+    // take; a program that stops drawing for the patience, or draws many
+    // times that many frames without a report, gives none.
+    auto last_frame = Clock::now();
+    program.frames_drawn();
+    for (int step = 0, drawn = 0; !program.file_exists("frame_count.txt"); step++) {
+        if (while_counting) while_counting(step);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int now_drawn = program.frames_drawn();
+        if (now_drawn > 0) last_frame = Clock::now();
+        drawn += now_drawn;
+        if (now_drawn < 0 || drawn > 2000 || Clock::now() - last_frame > kPatience) break;
+    }
     if (!program.wait_file("frame_count.txt", "others")) return "";
     const std::string report = program.read_file("frame_count.txt");
     auto totals = frame_count_totals(report);

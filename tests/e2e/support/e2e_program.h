@@ -57,8 +57,23 @@ public:
     bool start(const std::string &display);
     // Waits for a viewable window with the program's title (of this size when
     // width and height are given), then puts the pointer over its centre so
-    // that the input goes there.
+    // that the input goes there, and starts watching it for drawn frames.
     bool wait_window(int width = 0, int height = 0);
+    // Waits until the program has drawn count frames after everything sent so
+    // far reached the server (each buffer swap damages the window). A swap
+    // waits for the server's answer, which brings the events queued before
+    // it; so the frame after the first one has read the input, and the
+    // default of two means a frame has handled it and drawn what it made: a
+    // press held that long is seen down, a pointer moved there is hovering.
+    static constexpr int kSeenFrames = 2;
+    bool wait_frames(int count = kSeenFrames);
+    // input() or move_to_pointer(), then wait_frames(): false when the
+    // program drew no such frames within the patience.
+    bool input_seen(const std::string &script);
+    bool move_seen(float x, float y);
+    // Frames drawn since the last call or wait (without waiting), at least
+    // as many as counted; -1 when the window is not watched.
+    int frames_drawn();
     const WindowPlace &place() const { return place_; }
     // Root position of a point in the window's pointer space (x -1..1 across
     // the client area, y upwards, one unit is half the width).
@@ -95,6 +110,9 @@ private:
     int exit_code_ = -1;
     Display *display_ = nullptr;
     WindowPlace place_;
+    int damage_event_ = 0;
+    unsigned long damage_ = 0;  // the Damage of the window watched, 0 when none
+    int damage_drain();
 };
 
 // With GALLERY_E2E_SHOTS set to a directory, writes the image there as the PNG
@@ -102,8 +120,9 @@ private:
 void e2e_shot_save(const WindowImage &image, const char *name);
 
 // With the frame counter preloaded (tests/support/frame_counter): starts its
-// count of the program's frames, waits for its report and reads the frames
-// counted and our allocations in them into the two (-1 when absent).
+// count of the program's frames, waits for its report (as long as the
+// program goes on drawing: a loaded machine makes the frames slow) and reads
+// the frames counted and our allocations in them into the two (-1 when absent).
 // while_counting, when given, is called again and again (about every 5 ms,
 // with the number of the call) until the report is there. The report itself,
 // for messages; empty when none came.

@@ -11,17 +11,13 @@
 #include "opal.h"
 #include "private_x_server.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
 constexpr int kWidth = 1000, kHeight = 700;
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The page's camera of a cell (page_boxes.cpp).
 OMatrix cell_camera(int cell) {
@@ -51,24 +47,20 @@ protected:
         }
         return got;
     }
-    // Presses on object point a of the cell, moves to b in steps, releases.
+    // Presses on object point a of the cell, moves to b in steps, releases;
+    // each step seen by a frame, so the reports have settled.
     void drag(int cell, const float *a, const float *b) {
         OMatrix m = cell_camera(cell);
         float s[2], t[2];
         ASSERT_LT(o_matrix_screen_position(&m, a, s), 0);
         ASSERT_LT(o_matrix_screen_position(&m, b, t), 0);
-        program_.move_to_pointer(s[0], s[1]);
-        pause(300);
-        program_.input("+b1");
-        pause(200);
+        ASSERT_TRUE(program_.move_seen(s[0], s[1]));
+        ASSERT_TRUE(program_.input_seen("+b1"));
         for (int step = 1; step <= 8; step++) {
             const float f = float(step) / 8;
-            program_.move_to_pointer(s[0] + (t[0] - s[0]) * f, s[1] + (t[1] - s[1]) * f);
-            pause(60);
+            ASSERT_TRUE(program_.move_seen(s[0] + (t[0] - s[0]) * f, s[1] + (t[1] - s[1]) * f));
         }
-        pause(300);
-        program_.input("-b1");
-        pause(400);
+        ASSERT_TRUE(program_.input_seen("-b1"));
     }
 
     PrivateXServer server_;

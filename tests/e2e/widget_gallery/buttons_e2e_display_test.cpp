@@ -20,8 +20,7 @@ protected:
 };
 
 TEST_F(GalleryButtons, ClickingAButtonReportsItOnceAndLightsItWhileHovered) {
-    program_.move_to_pointer(0.7f, -0.5f);
-    pause(300);
+    MoveTo(0.7f, -0.5f);
     const WindowImage away = program_.capture();
     program_.move_to_pointer(0.0f, kTop + kLetter * 0.4f);
     ASSERT_TRUE(program_.wait_image([](const WindowImage &image) { return lit(image) > 30; }))
@@ -32,19 +31,15 @@ TEST_F(GalleryButtons, ClickingAButtonReportsItOnceAndLightsItWhileHovered) {
 
     Click(0.0f, kTop + kLetter * 0.4f);
     ASSERT_TRUE(program_.wait_output("button Centred\n")) << program_.output();
-    pause(300);
+    ASSERT_TRUE(program_.wait_frames());
     const std::string out = program_.output();
     EXPECT_EQ(out.find("button Centred"), out.rfind("button Centred"));  // once
 
     // Pressed on "Left", released far from it: nothing.
-    program_.move_to_pointer(-0.55f, kTop + kLetter * 0.4f);
-    pause(300);
-    program_.input("+b1");
-    pause(300);
-    program_.move_to_pointer(-0.55f, kTop - 0.3f);
-    pause(300);
-    program_.input("-b1");
-    pause(400);
+    MoveTo(-0.55f, kTop + kLetter * 0.4f);
+    Input("+b1");
+    MoveTo(-0.55f, kTop - 0.3f);
+    Input("-b1");
     EXPECT_EQ(program_.output().find("button Left"), std::string::npos);
 }
 

@@ -11,7 +11,8 @@
 constexpr int kGalleryWidth = 1000, kGalleryHeight = 700;
 
 // Starts the server and the program (its files and environment already
-// given) on the page.
+// given) on the page, and waits until its frames are being drawn (the page
+// is reported before the first one).
 inline testing::AssertionResult gallery_start(PrivateXServer &server, E2eProgram &program,
                                               const std::string &page) {
     if (!server.start()) return testing::AssertionFailure() << "no X server";
@@ -21,5 +22,6 @@ inline testing::AssertionResult gallery_start(PrivateXServer &server, E2eProgram
         return testing::AssertionFailure() << "no window\n" << program.output();
     if (!program.wait_output("page " + page + "\n"))
         return testing::AssertionFailure() << "no page " << page << "\n" << program.output();
+    if (!program.wait_frames()) return testing::AssertionFailure() << "no frames drawn";
     return testing::AssertionSuccess();
 }

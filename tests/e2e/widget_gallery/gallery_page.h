@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e_program.h"
-#include "private_x_server.h"
+#include "gallery_e2e.h"
 
 #include <chrono>
 #include <string>
@@ -15,28 +14,29 @@
 
 class GalleryPage : public testing::Test {
 public:
-    static constexpr int kWidth = 1000, kHeight = 700;
+    static constexpr int kWidth = kGalleryWidth, kHeight = kGalleryHeight;
     static constexpr float kAspect = float(kHeight) / float(kWidth);
 
 protected:
-    void Open(const std::string &page) {
-        ASSERT_TRUE(server_.start());
-        program_.set_env("GALLERY_PAGE", page);
-        ASSERT_TRUE(program_.start(server_.display()));
-        ASSERT_TRUE(program_.wait_window(kWidth, kHeight)) << program_.output();
-        ASSERT_TRUE(program_.wait_output("page " + page + "\n")) << program_.output();
-    }
+    void Open(const std::string &page) { ASSERT_TRUE(gallery_start(server_, program_, page)); }
 
     static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-    // A click of the left button at a point of pointer space, held long
-    // enough that a slow frame (many tests at once) still sees it down.
+    // Moves the pointer to a point of pointer space and waits until a frame
+    // has drawn the page with it there (what it hovers is lit).
+    void MoveTo(float x, float y) {
+        EXPECT_TRUE(program_.move_seen(x, y)) << "no frame drawn after the move";
+    }
+    // Sends the input and waits until a frame has handled it.
+    void Input(const std::string &script) {
+        EXPECT_TRUE(program_.input_seen(script)) << "no frame drawn after " << script;
+    }
+    // A click of the left button at a point of pointer space: the press is
+    // held until a frame has seen it down, however slow the frames are.
     void Click(float x, float y) {
-        program_.move_to_pointer(x, y);
-        pause(300);
-        program_.input("+b1");
-        pause(300);
-        program_.input("-b1");
+        MoveTo(x, y);
+        Input("+b1");
+        Input("-b1");
     }
 
     // The pixel (R, G, B) at a point of the window's pointer space.

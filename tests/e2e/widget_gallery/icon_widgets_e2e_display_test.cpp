@@ -2,6 +2,7 @@
 // button is reported, a click on a toggle flips it and its colour, and a
 // click on the popup icon opens its popup, in which a choice is made.
 #include "gallery_page.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ protected:
 
 TEST_F(GalleryIconWidgets, AClickOnAToggleFlipsItAndItsColour) {
     const float x = -0.5f, y = kToggles;  // toggle 0 starts on
-    program_.move_to_pointer(0.8f, -0.5f);
-    pause(300);
+    MoveTo(0.8f, -0.5f);
     EXPECT_GT(blueness(program_.capture(), x, y), 300);
     Click(x, y);
     ASSERT_TRUE(program_.wait_output("toggle 0 off\n")) << program_.output();
@@ -54,19 +54,24 @@ TEST_F(GalleryIconWidgets, AClickOnAnIconButtonIsReported) {
 
 TEST_F(GalleryIconWidgets, ThePopupIconOpensItsPopupAndAChoiceClosesIt) {
     const float x = -0.5f, y = kPopup;
-    // A short click opens it. A press held until the popup is 90 % open (a
-    // fifth of a second of frames) closes it on the release, so on a machine
-    // too busy for a short click the click is tried again.
-    program_.move_to_pointer(x, y);
-    pause(300);
+    // A short click opens it: released as soon as the frame that saw the
+    // press reports the opening, so the next frame sees the release. A press
+    // held until the popup is 90 % open (0.225 s of frames) closes it on the
+    // release, so where that one frame alone outlasts it the click is tried
+    // again.
+    MoveTo(x, y);
     bool stays_open = false;
     for (int attempt = 0; attempt < 3 && !stays_open; attempt++) {
         const size_t closed_before = count_of(program_.output(), "popup icon closed\n");
+        const size_t opened_before = count_of(program_.output(), "popup icon open\n");
         program_.input("+b1");
-        pause(60);
-        program_.input("-b1");
-        ASSERT_TRUE(program_.wait_output("popup icon open\n")) << program_.output();
+        ASSERT_TRUE(wait_until(
+            [&] { return count_of(program_.output(), "popup icon open\n") > opened_before; },
+            std::chrono::seconds(20)))
+            << program_.output();
+        Input("-b1");
         pause(500);  // fully open
+        ASSERT_TRUE(program_.wait_frames());
         stays_open = count_of(program_.output(), "popup icon closed\n") == closed_before;
     }
     ASSERT_TRUE(stays_open) << program_.output();

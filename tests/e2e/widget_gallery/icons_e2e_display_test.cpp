@@ -5,8 +5,7 @@
 
 #include "gallery_e2e.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +38,7 @@ TEST(GalleryIcons, PressedIconLightsUpAndAClickSelectsIt) {
     float x, y, far_x, far_y;
     icon_at(22, &x, &y);          // "add": a plus, solid at its centre
     icon_at(79, &far_x, &far_y);  // a ball, far from the pointer
-    program.move_to_pointer(x, y);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(program.move_seen(x, y));
     WindowImage hovering = program.capture();
     program.input("+b1");
     // the pointer's light rises towards 1 at 5 dt per frame: about a second

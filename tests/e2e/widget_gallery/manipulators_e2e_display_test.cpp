@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -24,8 +23,6 @@ constexpr bool kSanitized = true;  // the sanitizer's runtime must come first: n
 #else
 constexpr bool kSanitized = false;
 #endif
-
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The page's camera of the cell in column, row (page_manipulators.cpp).
 OMatrix cell_camera(int column, int row) {
@@ -50,19 +47,14 @@ protected:
     }
 
     // Presses at (x, y) of pointer space, moves to (x + dx, y + dy) in steps,
-    // releases; returns once the reports have settled.
+    // releases; each step seen by a frame, so the reports have settled.
     void drag(float x, float y, float dx, float dy) {
-        program_.move_to_pointer(x, y);
-        pause(300);  // the page resolves the pointer over the handle
-        program_.input("+b1");
-        pause(200);
-        for (int step = 1; step <= 8; step++) {
-            program_.move_to_pointer(x + dx * float(step) / 8, y + dy * float(step) / 8);
-            pause(60);
-        }
-        pause(300);
-        program_.input("-b1");
-        pause(400);
+        // the page resolves the pointer over the handle
+        ASSERT_TRUE(program_.move_seen(x, y));
+        ASSERT_TRUE(program_.input_seen("+b1"));
+        for (int step = 1; step <= 8; step++)
+            ASSERT_TRUE(program_.move_seen(x + dx * float(step) / 8, y + dy * float(step) / 8));
+        ASSERT_TRUE(program_.input_seen("-b1"));
     }
 
     PrivateXServer server_;

@@ -15,8 +15,7 @@ protected:
 };
 
 TEST_F(GalleryNavigation, TheStickMarksAButtonSpaceFocusesItAndReturnPressesIt) {
-    program_.move_to_pointer(-0.9f, -0.6f);  // the mouse out of the way
-    pause(300);
+    MoveTo(-0.9f, -0.6f);  // the mouse out of the way
     const int at_rest = arrow(program_.capture());
     // The focus starts at the centre; leaning right aims 0.32 to the right,
     // nearest to "eleven" (x 0.2, y -0.05), button 10.
@@ -25,11 +24,9 @@ TEST_F(GalleryNavigation, TheStickMarksAButtonSpaceFocusesItAndReturnPressesIt) 
         return arrow(image) > at_rest + 20;
     })) << "no arrow while the stick leans";
     save(program_.capture(), "navigation_arrow.png");
-    program_.input("+space -space");
-    pause(200);
-    program_.input("-Right");
-    pause(200);
-    program_.input("+Return -Return");
+    Input("+space -space");
+    Input("-Right");
+    Input("+Return -Return");
     ASSERT_TRUE(program_.wait_output("nav button 10\n")) << program_.output();
     EXPECT_EQ(program_.output().find("nav button 0"), std::string::npos);
 }

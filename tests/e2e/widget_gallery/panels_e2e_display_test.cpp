@@ -40,10 +40,12 @@ TEST_F(GalleryPanels, PressOnTheCardLightsItBrighterNearThePointer) {
     const float x = -0.85f, y = 0.2f;  // the card's left half
     program_.move_to_pointer(x, y);
     pause(1500);  // the glow of the motion fades
+    ASSERT_TRUE(program_.wait_frames());
     WindowImage before = program_.capture();
     program_.input("+b1");
     ASSERT_TRUE(program_.wait_output("panel card held\n")) << program_.output();
     pause(1000);  // the light rises towards full while the button is held
+    ASSERT_TRUE(program_.wait_frames());
     WindowImage held = program_.capture();
     program_.input("-b1");
     ASSERT_TRUE(program_.wait_output("panel card released\n")) << program_.output();
@@ -60,18 +62,13 @@ TEST_F(GalleryPanels, ScrollWhileHoldingThePlacedShapeGrowsItAboutThePointer) {
     // the shape: 0.5 x 0.36 about (0.45, -0.3); beside its left edge there is only the page
     const int page = brightness(program_.capture(), 0.15f, -0.3f);
     EXPECT_LT(page, 150);
-    program_.move_to_pointer(0.55f, -0.25f);
-    pause(200);
-    program_.input("+b1");
-    pause(200);
+    ASSERT_TRUE(program_.move_seen(0.55f, -0.25f));
+    ASSERT_TRUE(program_.input_seen("+b1"));
     // the platform names a wheel step towards the user "Scroll up": it zooms in
-    for (int step = 0; step < 3; step++) {
-        program_.input("+b5 -b5");
-        pause(150);
-    }
+    for (int step = 0; step < 3; step++) ASSERT_TRUE(program_.input_seen("+b5 -b5"));
     ASSERT_TRUE(program_.wait_output("placement x 0.417 y -0.317 scale 1.331 turn 0.0\n"))
         << program_.output();
-    pause(300);
+    ASSERT_TRUE(program_.wait_frames());
     WindowImage grown = program_.capture();
     program_.input("-b1");
     e2e_shot_save(grown, "placed_shape_grown.png");
@@ -79,9 +76,8 @@ TEST_F(GalleryPanels, ScrollWhileHoldingThePlacedShapeGrowsItAboutThePointer) {
     EXPECT_GT(brightness(grown, 0.15f, -0.3f), page + 150);
     EXPECT_GT(brightness(grown, 0.45f, -0.1f), page + 150);
     // scrolling without holding it does nothing
-    pause(200);
-    program_.input("+b5 -b5");
-    pause(300);
+    ASSERT_TRUE(program_.wait_frames());
+    ASSERT_TRUE(program_.input_seen("+b5 -b5"));
     EXPECT_EQ(program_.output().find("scale 1.464"), std::string::npos);
 }
 

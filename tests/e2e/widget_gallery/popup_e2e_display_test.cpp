@@ -19,16 +19,14 @@ protected:
 };
 
 TEST_F(GalleryPopup, RightHoldOpensTheRingAndReleasingOnAnItemChoosesIt) {
-    program_.move_to_pointer(kCentreX, kCentreY);
-    pause(300);
+    MoveTo(kCentreX, kCentreY);
     const int page = ring(program_.capture());
     program_.input("+b3");
     ASSERT_TRUE(program_.wait_image([&](const WindowImage &image) {
         return ring(image) > page + 150;
     })) << "no ring while the right button is held";
     // Item 1 of six lies 60 degrees clockwise from the top.
-    program_.move_to_pointer(kCentreX + 0.2f, kCentreY + 0.13f);
-    pause(500);
+    MoveTo(kCentreX + 0.2f, kCentreY + 0.13f);
     const WindowImage open = program_.capture();
     save(open, "popup_open.png");
     program_.input("-b3");
@@ -38,11 +36,9 @@ TEST_F(GalleryPopup, RightHoldOpensTheRingAndReleasingOnAnItemChoosesIt) {
         program_.wait_image([&](const WindowImage &image) { return ring(image) < page + 30; }));
 
     // Let go at the centre: nothing chosen.
-    program_.move_to_pointer(kCentreX, kCentreY);
-    pause(200);
-    program_.input("+b3");
-    pause(400);
-    program_.input("-b3");
+    MoveTo(kCentreX, kCentreY);
+    Input("+b3");
+    Input("-b3");
     ASSERT_TRUE(program_.wait_output("popup none\n")) << program_.output();
 }
 

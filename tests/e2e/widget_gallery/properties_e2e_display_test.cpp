@@ -33,11 +33,8 @@ TEST_F(GalleryProperties, TypingIntoTheCountRowStoresTheNumber) {
     // The number edit's text sits 0.0035 above the row's line, its element
     // half a letter above that.
     Click(kTextX, row_y(3) + kScale * 0.007f);
-    pause(150);
-    program_.input("+End -End +BackSpace -BackSpace");
-    pause(300);  // keys and characters of one frame do not keep their order
-    program_.input("+4 -4 +2 -2");
-    pause(300);
+    Input("+End -End +BackSpace -BackSpace");  // keys and characters of one frame
+    Input("+4 -4 +2 -2");                      // do not keep their order
     save(program_.capture(), "properties_typing.png");
     program_.input("+Return -Return");
     ASSERT_TRUE(program_.wait_output("properties count 42\n")) << program_.output();
@@ -46,7 +43,6 @@ TEST_F(GalleryProperties, TypingIntoTheCountRowStoresTheNumber) {
 TEST_F(GalleryProperties, AClickOnTheVisibleToggleFlipsIt) {
     // Reset (an icon row) stands at the far column, Visible at the near one.
     Click(kIconNear, row_y(2));
-    pause(150);
     ASSERT_TRUE(program_.wait_output("properties visible 0\n")) << program_.output();
 }
 

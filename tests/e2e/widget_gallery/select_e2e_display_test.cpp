@@ -16,9 +16,8 @@ protected:
         pause(1500);
     }
     void Press() {
-        program_.move_to_pointer(kX, kY);
-        pause(200);
-        program_.input("+b1");
+        MoveTo(kX, kY);
+        Input("+b1");
         pause(600);  // the popup opens
     }
 };
@@ -26,8 +25,7 @@ protected:
 TEST_F(GallerySelect, ReleasingOnAnItemChoosesItAndNearTheCentreKeepsTheChoice) {
     Press();
     // Six items: the second stands 60 degrees clockwise from the top.
-    program_.move_to_pointer(kX + 0.2f * std::sin(1.0472f), kY + 0.2f * std::cos(1.0472f));
-    pause(400);
+    MoveTo(kX + 0.2f * std::sin(1.0472f), kY + 0.2f * std::cos(1.0472f));
     save(program_.capture(), "select_open.png");
     // The ring is drawn around the press point.
     EXPECT_GT(count(program_.capture(), kX - 0.25f, kY - 0.25f, kX + 0.25f, kY + 0.25f, 150, 160,
@@ -36,8 +34,7 @@ TEST_F(GallerySelect, ReleasingOnAnItemChoosesItAndNearTheCentreKeepsTheChoice) 
     program_.input("-b1");
     ASSERT_TRUE(program_.wait_output("select Square\n")) << program_.output();
     Press();
-    program_.move_to_pointer(kX + 0.03f, kY);
-    pause(200);
+    MoveTo(kX + 0.03f, kY);
     program_.input("-b1");
     ASSERT_TRUE(program_.wait_output("select Square\nselect Square\n")) << program_.output();
 }

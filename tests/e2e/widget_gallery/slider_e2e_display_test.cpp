@@ -23,12 +23,10 @@ protected:
 
 TEST_F(GallerySlider, ADragToAMarkGivesItsValueAndTheReleaseClosesTheRing) {
     EXPECT_LT(marks(program_.capture()), 20);
-    program_.move_to_pointer(kX, kY);
-    pause(200);
+    MoveTo(kX, kY);
     program_.input("+b1");
     ASSERT_TRUE(program_.wait_output("slider 0 open\n")) << program_.output();
-    program_.move_to_pointer(kX + 0.2f * kRing, kY + 0.01f);
-    pause(100);
+    MoveTo(kX + 0.2f * kRing, kY + 0.01f);
     program_.move_to_pointer(kX + 0.4f * kRing, kY + 0.01f);
     ASSERT_TRUE(program_.wait_output("slider 0 value 0.25\n")) << program_.output();
     ASSERT_TRUE(program_.wait_image([](const WindowImage &image) { return marks(image) > 60; }));
@@ -44,14 +42,13 @@ TEST_F(GallerySlider, AClickWithoutMovingOpensTheNumberEntryAndReturnStoresIt) {
     Click(kX, kY);
     ASSERT_TRUE(program_.wait_output("slider 0 open\n")) << program_.output();
     pause(600);
+    ASSERT_TRUE(program_.wait_frames());
     EXPECT_EQ(program_.output().find("slider 0 closed"), std::string::npos) << program_.output();
     save(program_.capture(), "slider_entry.png");
     // Keys and typed characters of one frame do not keep their order: a
     // frame apart.
-    program_.input("+End -End +BackSpace -BackSpace +BackSpace -BackSpace +BackSpace -BackSpace");
-    pause(300);
-    program_.input("+period -period +7 -7 +5 -5");
-    pause(300);
+    Input("+End -End +BackSpace -BackSpace +BackSpace -BackSpace +BackSpace -BackSpace");
+    Input("+period -period +7 -7 +5 -5");
     program_.input("+Return -Return");
     ASSERT_TRUE(program_.wait_output("slider 0 value 0.75\n")) << program_.output();
     ASSERT_TRUE(program_.wait_output("slider 0 closed\n")) << program_.output();

@@ -40,16 +40,12 @@ protected:
     void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
     // The first button pressed at one point and released at another, each
-    // held long enough for the program's frames to see it.
+    // step held until a frame has seen it.
     void Drag(float x0, float x1, float y) {
-        program_.move_to_pointer(x0, y);
-        Pause(100);
-        program_.input("+b1");
-        Pause(150);
-        program_.move_to_pointer(x1, y);
-        Pause(150);
-        program_.input("-b1");
-        Pause(100);
+        EXPECT_TRUE(program_.move_seen(x0, y));
+        EXPECT_TRUE(program_.input_seen("+b1"));
+        EXPECT_TRUE(program_.move_seen(x1, y));
+        EXPECT_TRUE(program_.input_seen("-b1"));
     }
 
     // A count of 120 frames by the frame counter (what while_counting does
@@ -106,20 +102,12 @@ protected:
         program_.move_to_pointer(0.5f, -0.6f);
     }
 
-    // Clicks into the empty line edit and types a letter until the value
-    // shows it: editing starts on the press edge, and on a loaded machine one
-    // frame can outlast the press and release of a click.
+    // Clicks into the empty line edit (editing starts on the press edge,
+    // which the click holds until a frame has seen it) and types a letter.
     bool FocusLineEditAndType(const std::string &letter) {
-        for (int attempt = 0; attempt < 4; attempt++) {
-            ClickIntoTheLineEdit();
-            program_.input("+" + letter + " -" + letter);
-            for (int i = 0; i < 40; i++) {
-                if (program_.output().find("line " + letter + "\n") != std::string::npos)
-                    return true;
-                Pause(50);
-            }
-        }
-        return false;
+        ClickIntoTheLineEdit();
+        program_.input("+" + letter + " -" + letter);
+        return program_.wait_output("line " + letter + "\n");
     }
 
     PrivateXServer server_;
@@ -128,8 +116,7 @@ protected:
 
 TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothWays) {
     // Not hovered and not edited: the placeholder is in the normal colour.
-    program_.move_to_pointer(0.5f, -0.6f);
-    Pause(200);
+    ASSERT_TRUE(program_.move_seen(0.5f, -0.6f));
     auto [first, last] = ActiveColumns(program_.capture());
     EXPECT_EQ(last - first, 0);
     // Hovered, it is in the active colour.
@@ -159,8 +146,7 @@ TEST_F(GalleryTextEdit, ClickAndTypingPutTheTextOnScreenAndTheClipboardGoesBothW
         copied = run_command({"xclip", "-o", "-selection", "clipboard"});
     }
     EXPECT_EQ(copied, "hello and more");
-    program_.input("+Return -Return");
-    Pause(200);
+    ASSERT_TRUE(program_.input_seen("+Return -Return"));
     EXPECT_EQ(program_.output().find("line hello and more\nline"), std::string::npos)
         << program_.output();
 }

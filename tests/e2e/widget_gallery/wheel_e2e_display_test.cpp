@@ -28,24 +28,22 @@ protected:
 };
 
 TEST_F(GalleryWheel, DraggingToTheRimPicksTheFullHueAtTheStartBrightness) {
-    program_.move_to_pointer(kX, kY);
-    pause(200);
-    program_.input("+b1");
+    MoveTo(kX, kY);
+    Input("+b1");
     pause(500);
     // The disc's centre lies below the press point, by the saturation.
     const float cx = kX, cy = kY - 0.5f * kDisc * kSaturation;
-    program_.move_to_pointer(cx + 0.25f * kDisc, cy);
-    pause(100);
+    MoveTo(cx + 0.25f * kDisc, cy);
     program_.move_to_pointer(cx + 0.5f * kDisc, cy);
     ASSERT_TRUE(program_.wait_output(" 0.800 0.000\n")) << program_.output();
     pause(300);
+    ASSERT_TRUE(program_.wait_frames());
     save(program_.capture(), "wheel_open.png");
     // A hue disc under the press: red above the centre, cyan below it.
     WindowImage open = program_.capture();
     EXPECT_GT(count(open, cx - 0.02f, cy + 0.2f, cx + 0.02f, cy + 0.28f, 255, 0, 0, 90), 20);
     EXPECT_GT(count(open, cx - 0.02f, cy - 0.28f, cx + 0.02f, cy - 0.2f, 0, 255, 255, 90), 20);
-    program_.input("-b1");
-    pause(300);
+    Input("-b1");
     float rgb[3];
     ASSERT_TRUE(LastColour(rgb)) << program_.output();
     EXPECT_NEAR(rgb[0], 0.4f, 0.03f);
