@@ -15,11 +15,12 @@
 
 namespace {
 
-enum Kind { ADD, DELETE, EDIT, LOAD };
+enum Kind { kAddStep, kDeleteStep, kEditStep, kLoadStep };  // not DELETE: a windows.h macro
 
 struct Step {
     Kind kind;
-    uint index;  // ADD, LOAD: the first appended index; DELETE, EDIT: the record
+    uint
+        index;  // kAddStep, kLoadStep: the first appended index; kDeleteStep, kEditStep: the record
     std::vector<QEditorWidgetImage> images;
     uint64_t state;  // the layout's state once the step is done
 };
@@ -88,11 +89,11 @@ bool append_all(const std::vector<QEditorWidgetImage> &images) {
 
 void undo_step(const Step &s) {
     switch (s.kind) {
-        case ADD:
-        case LOAD:
+        case kAddStep:
+        case kLoadStep:
             q_editor_widget_truncate(s.index);
             break;
-        case DELETE:
+        case kDeleteStep:
             // The record that moved into the hole goes back to the end.
             if (s.index < q_editor_widget_count) {
                 QEditorWidgetImage moved = image_of(s.index);
@@ -103,7 +104,7 @@ void undo_step(const Step &s) {
             }
             q_editor_select(s.index);
             break;
-        case EDIT:
+        case kEditStep:
             q_editor_widget_image_put(s.index, &s.images[0]);
             q_editor_select(s.index);
             break;
@@ -112,14 +113,14 @@ void undo_step(const Step &s) {
 
 void redo_step(const Step &s) {
     switch (s.kind) {
-        case ADD:
-        case LOAD:
+        case kAddStep:
+        case kLoadStep:
             append_all(s.images);
             break;
-        case DELETE:
+        case kDeleteStep:
             q_editor_widget_delete(s.index);
             break;
-        case EDIT:
+        case kEditStep:
             q_editor_widget_image_put(s.index, &s.images[1]);
             q_editor_select(s.index);
             break;
@@ -145,7 +146,7 @@ uint q_editor_do_add(uint type, float x, float y) {
     q_editor_edit_end();
     uint first = q_editor_widget_count;
     uint index = q_editor_widget_add(type, x, y);
-    push_appended(ADD, first);
+    push_appended(kAddStep, first);
     return index;
 }
 
@@ -153,7 +154,7 @@ void q_editor_do_delete(uint index) {
     q_editor_edit_end();
     if (index >= q_editor_widget_count) return;
     try {
-        Step s{DELETE, index, {image_of(index)}, 0};
+        Step s{kDeleteStep, index, {image_of(index)}, 0};
         q_editor_widget_delete(index);
         push(std::move(s));
     } catch (const std::bad_alloc &) {
@@ -166,7 +167,7 @@ boolean q_editor_do_load(const char *path) {
     q_editor_edit_end();
     uint first = q_editor_widget_count;
     boolean whole = q_editor_load(path);
-    push_appended(LOAD, first);
+    push_appended(kLoadStep, first);
     return whole;
 }
 
@@ -185,7 +186,7 @@ void q_editor_edit_end(void) {
     q_editor_widget_image_take(&q_editor_widgets[edit_index], &edit_after);
     if (q_editor_widget_image_equal(&edit_before, &edit_after)) return;
     try {
-        push(Step{EDIT, edit_index, {edit_before, edit_after}, 0});
+        push(Step{kEditStep, edit_index, {edit_before, edit_after}, 0});
     } catch (const std::bad_alloc &) {
         forget_all();
     }

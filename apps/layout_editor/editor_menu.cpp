@@ -10,7 +10,8 @@
 
 namespace {
 
-enum MenuButton { ADD, DELETE, SAVE, LOAD, EXPORT, SETTINGS, PLAY, BUTTON_COUNT };
+// Named apart from windows.h's macros (DELETE is one).
+enum MenuButton { kAdd, kDelete, kSave, kLoad, kExport, kSettings, kPlay, kButtonCount };
 
 struct MenuEntry {
     float x;
@@ -19,28 +20,28 @@ struct MenuEntry {
     float label_x;
 };
 
-const MenuEntry kMenu[BUTTON_COUNT] = {
+const MenuEntry kMenu[kButtonCount] = {
     {-0.18f, 22, "Add", -0.193f}, {-0.12f, 28, "Delete", -0.141f}, {-0.06f, 49, "Save", -0.076f},
     {0.0f, 50, "Load", -0.015f},  {0.06f, 49, "Export", 0.038f},   {0.12f, 33, "Settings", 0.094f},
     {0.18f, 38, "Play", 0.167f}};
 
-boolean button_ids[BUTTON_COUNT];  // each button's id
+boolean button_ids[kButtonCount];  // each button's id
 
 void pressed(MenuButton button) {
     QEditorApp &app = q_editor_app;
     switch (button) {
-        case SAVE:
+        case kSave:
             hatch_requester_save();
             app.export_flag = FALSE;
             break;
-        case LOAD:
+        case kLoad:
             hatch_requester_load();
             break;
-        case EXPORT:
+        case kExport:
             hatch_requester_save();
             app.export_flag = TRUE;
             break;
-        case PLAY:
+        case kPlay:
             app.play_time = 0;
             break;
         default:  // adding is the popup's, deleting the Delete key's
@@ -111,7 +112,7 @@ void q_editor_menu_bar(HInputState *input) {
             quiver_text_line_draw(entry.label_x, -0.04f, 0.007f, 0.2f, entry.label, 1, 1, 1, 1,
                                   ~0u);
     }
-    for (int b = 0; b < BUTTON_COUNT; b++)
+    for (int b = 0; b < kButtonCount; b++)
         if (quiver_widget_icon_button(input, &button_ids[b], kMenu[b].icon, kMenu[b].x, 0, 0.031f,
                                       1, nullptr))
             pressed(MenuButton(b));
