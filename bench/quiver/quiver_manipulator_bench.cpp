@@ -8,13 +8,11 @@
 // allocation_count.h), ours apart from the GL driver's.
 #include "quiver.h"
 
-#include "allocation_count.h"
 #include "gl_bench_main.h"
+#include "pass_totals.h"
 #include "q_object.h"
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 namespace {
 
@@ -71,12 +69,6 @@ void pointer_step(bool dragging, int frame) {
     p.pointer_y = y;
 }
 
-double thread_ms() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
 // Whole frames (event, draw and main passes, then glFinish); the event and
 // draw passes' CPU time of this thread are counters of their own.
 void frames(benchmark::State &state, bool dragging) {
@@ -87,35 +79,15 @@ void frames(benchmark::State &state, bool dragging) {
     pass(HAM_EVENT);
     pass(HAM_DRAW);
     const uint64_t draws_before = q_object_counters()->draws;
-    long elements = 0;
-    long ours = 0, others = 0;
-    double event_ms = 0, draw_ms = 0;
+    PassTotals totals;
     for (auto _ : state) {
         pointer_step(dragging, frame++);
         scene.input.frame_number++;
-        const long ours_before = allocation_count_ours(), others_before = allocation_count_others();
-        const double t0 = thread_ms();
-        pass(HAM_EVENT);
-        const double t1 = thread_ms();
-        pass(HAM_DRAW);
-        const double t2 = thread_ms();
-        pass(HAM_MAIN);
-        ours += allocation_count_ours() - ours_before;
-        others += allocation_count_others() - others_before;
-        event_ms += t1 - t0;
-        draw_ms += t2 - t1;
-        uint count = 0;
-        quiver_element_list_get(&count);
-        elements += count;
-        glFinish();
+        totals.frame(pass);
     }
     const double n = double(state.iterations());
-    state.counters["event_cpu_ms"] = event_ms / n;
-    state.counters["draw_cpu_ms"] = draw_ms / n;
+    totals.report(state);
     state.counters["draws/frame"] = double(q_object_counters()->draws - draws_before) / n;
-    state.counters["elements/frame"] = double(elements) / n;
-    state.counters["our_allocs/frame"] = double(ours) / n;
-    state.counters["driver_allocs/frame"] = double(others) / n;
     if (dragging) {  // let go
         scene.pointers[0].last_button[0] = TRUE;
         scene.pointers[0].button[0] = FALSE;

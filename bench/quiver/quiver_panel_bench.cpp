@@ -9,16 +9,14 @@
 // GL driver's.
 #include "quiver.h"
 
-#include "allocation_count.h"
 #include "flat_view.h"
 #include "gl_bench_main.h"
+#include "pass_totals.h"
 #include "q_background.h"
 #include "q_object.h"
 #include "q_text.h"
 
 #include <benchmark/benchmark.h>
-
-#include <time.h>
 
 #include <cstdio>
 
@@ -112,12 +110,6 @@ void slider_point(float *x, float *y) {
         }
 }
 
-double thread_ms() {
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
 void frame(bool held) {
     HPointer &p = b.pointers[0];
     p.last_button[0] = p.button[0];
@@ -145,41 +137,22 @@ void frames(benchmark::State &state, bool ring_open) {
     q_text_draw_observer_set(count_glyph);
     const uint64_t icons = q_object_counters()->draws;
     const uint64_t backgrounds = q_background_counters().draws;
-    long elements = 0, ours = 0, others = 0;
-    double event_ms = 0, draw_ms = 0;
+    PassTotals totals;
     HPointer &p = b.pointers[0];
     for (auto _ : state) {
         p.last_button[0] = p.button[0];
         p.button[0] = ring_open;
         b.input.frame_number++;
         b.input.draw_id = 0;
-        const long ours_before = allocation_count_ours(), others_before = allocation_count_others();
-        const double t0 = thread_ms();
-        pass(HAM_EVENT);
-        const double t1 = thread_ms();
-        pass(HAM_DRAW);
-        const double t2 = thread_ms();
-        pass(HAM_MAIN);
-        ours += allocation_count_ours() - ours_before;
-        others += allocation_count_others() - others_before;
-        event_ms += t1 - t0;
-        draw_ms += t2 - t1;
-        uint count = 0;
-        quiver_element_list_get(&count);
-        elements += count;
-        glFinish();
+        totals.frame(pass);
     }
     q_text_draw_observer_set(nullptr);
     const double n = double(state.iterations());
-    state.counters["event_cpu_ms"] = event_ms / n;
-    state.counters["draw_cpu_ms"] = draw_ms / n;
+    totals.report(state);
     state.counters["icon_draws/frame"] = double(q_object_counters()->draws - icons) / n;
     state.counters["glyphs/frame"] = double(g_glyphs) / n;
     state.counters["background_draws/frame"] =
         double(q_background_counters().draws - backgrounds) / n;
-    state.counters["elements/frame"] = double(elements) / n;
-    state.counters["our_allocs/frame"] = double(ours) / n;
-    state.counters["driver_allocs/frame"] = double(others) / n;
     frame(false);  // let go
     frame(false);
 }
