@@ -235,6 +235,15 @@ uint button_code(const char *name) {
     return uint(-1);
 }
 
+// MANIPULATOR_DEMO_MODE=0..12 starts in that mode (picture tests draw each).
+uint mode_from_environment() {
+    const char *text = std::getenv("MANIPULATOR_DEMO_MODE");
+    if (text == nullptr || *text == '\0') return 0;
+    char *end = nullptr;
+    const long mode = std::strtol(text, &end, 10);
+    return *end == '\0' && mode >= 0 && mode < long(kModes) ? uint(mode) : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -249,6 +258,7 @@ int main(int argc, char **argv) {
     quiver_element_init();
     quiver_text_edit_init();
     q_code = button_code("Q");
+    demo.mode = mode_from_environment();
     hatch_action_func_set(action, nullptr);
     hatch_launch_main_loop();
     return 1;

@@ -94,7 +94,9 @@ typedef struct {
     uint axis_count;
     HButtonEvent button_event[16];
     uint button_event_count;
-    double delta_time;  /* seconds since the previous frame started */
+    /* seconds since the previous frame started; with HATCH_FRAME_CLOCK=s in the
+     * environment (0 < s <= 1) every frame lasts exactly s, for repeatable frames */
+    double delta_time;
     double minute_time; /* position within the current minute, [0, 1) */
     uint draw_id;       /* 0 at each draw pass, +1 per application draw */
     uint user_count;    /* user ids handed out; 0 keyboard+mouse, 1 touch */
