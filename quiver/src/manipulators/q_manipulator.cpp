@@ -147,10 +147,16 @@ namespace {
 
 bool point_grab(QManipulatorCall &call, QManipulatorGrab &slot, const HPointer &pointer) {
     float position[3];
-    if (!call.point_kind->project(call, slot, pointer.pointer_x, pointer.pointer_y, position))
-        return false;  // nothing to measure the offset from: the grab does not start
-    for (int k = 0; k < 3; k++)
-        slot.offset[k] = call.point_kind->zero_offset ? 0.0f : call.value[k] - position[k];
+    const bool projected =
+        call.point_kind->project(call, slot, pointer.pointer_x, pointer.pointer_y, position);
+    // A kind that jumps onto the projection measures nothing at the grab, so a
+    // failed projection only leaves the value alone until one succeeds.
+    if (call.point_kind->zero_offset) {
+        for (float &o : slot.offset) o = 0;
+        return true;
+    }
+    if (!projected) return false;  // nothing to measure the offset from: the grab does not start
+    for (int k = 0; k < 3; k++) slot.offset[k] = call.value[k] - position[k];
     return true;
 }
 

@@ -241,12 +241,9 @@ extern "C" void quiver_property_panel(HInputState *input, QProperty *properties,
         const float row_y = y;
         y -= row_height(row, scale);
         section_fold(input, row);
+        // A hidden row has no control: it neither takes a column turn nor starts them again.
+        if (scale <= kHidden) return;
         if (text_style(row.type)) column.reset();
-        if (scale <= kHidden) {
-            if (icon_style(row.type)) column.next();
-            if (row.type == Q_PT_RGB) column.next(), column.next();
-            return;
-        }
         if (text_style(row.type)) text_control(input, row, pos_x + kTextX, row_y + kTextLift);
         if (icon_style(row.type)) icon_control(input, row, column, row_y, scale);
     });

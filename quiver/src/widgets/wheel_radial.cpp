@@ -53,7 +53,7 @@ void pointers_run(HInputState *input, QRadialTable &t, void *id, float *color, f
 }
 
 // A focused user holds Face A and leans the stick towards a hue, as far as
-// the saturation; the brightness stays the one the disc was opened at.
+// the saturation, at full brightness (a stick has no way to point at a grey).
 void users_run(HInputState *input, QRadialTable &t, void *id, float *color) {
     for (uint u = 0; u < input->user_count && u < Q_RADIAL_USER_SLOTS; u++) {
         if (!q_radial_focused(input, u, id)) continue;
@@ -65,7 +65,7 @@ void users_run(HInputState *input, QRadialTable &t, void *id, float *color) {
             } else if (const HAxis *stick = q_widget_stick(input, u)) {
                 const float ax = stick->axis[0], ay = stick->axis[1];
                 ambit_hsv_to_rgb(color, (std::atan2(-ax, -ay) + kPi) / kTwoPi,
-                                 2 * std::sqrt(ax * ax + ay * ay), slot.start);
+                                 2 * std::sqrt(ax * ax + ay * ay), 1.0f);
             }
         } else if (!slot.active && pressed) {
             float hsv[3];

@@ -14,7 +14,9 @@ struct DrawnIcon {
     uint icon;
     float view[3];  // the icon's origin in view space
     bool colored;
-    float width;  // the icon's size times the length of its frame's x axis
+    float width;    // the icon's size times the length of its frame's x axis
+    float top[16];  // the frame it was drawn in
+    float at[3];    // its position in that frame
 };
 
 class ManipulatorFrames : public WidgetFrames {
@@ -94,6 +96,13 @@ protected:
         return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                          (a[2] - b[2]) * (a[2] - b[2]));
     }
+    // The inverse of to_view for the camera's rigid view (rotation and translation).
+    void to_object(const float *v, float *p) {
+        const float *t = camera.stack[0];
+        const float d[3] = {v[0] - t[12], v[1] - t[13], v[2] - t[14]};
+        for (int c = 0; c < 3; c++)
+            p[c] = t[4 * c] * d[0] + t[4 * c + 1] * d[1] + t[4 * c + 2] * d[2];
+    }
     void to_view(const float *p, float *v) {
         const float *t = camera.stack[0];
         for (int r = 0; r < 3; r++)
@@ -128,6 +137,8 @@ private:
                     size * std::sqrt(top[0] * top[0] + top[1] * top[1] + top[2] * top[2])};
         for (int r = 0; r < 3; r++)
             d.view[r] = top[r] * p[0] + top[4 + r] * p[1] + top[8 + r] * p[2] + top[12 + r];
+        for (int k = 0; k < 16; k++) d.top[k] = top[k];
+        for (int k = 0; k < 3; k++) d.at[k] = p[k];
         icons().push_back(d);
     }
     uint stick_ = 0;

@@ -100,6 +100,20 @@ TEST_F(PropertyPanel, IconControlsAlternateColumnsAndATextRowStartsThemAgain) {
     EXPECT_NEAR(CardHeight(), height + 0.1f, 1e-3f);
 }
 
+TEST_F(PropertyPanel, HiddenRowsTakeNoColumnTurn) {
+    // A closed section between two icon rows: the second takes the turn after
+    // the first as if the hidden rows were not there.
+    rows_ = {Row(Q_PT_SECTION_START, "more"), Row(Q_PT_SLIDER, "a"), Row(Q_PT_SECTION_END, nullptr),
+             Row(Q_PT_TOGGLE, "after")};
+    rows_[0].value.section = {FALSE, 0};
+    Panel();
+    ASSERT_TRUE(ElementsOf(&rows_[1]).empty());
+    ASSERT_FALSE(ElementsOf(&rows_[0]).empty());
+    ASSERT_FALSE(ElementsOf(&rows_[3]).empty());
+    EXPECT_NEAR(ElementsOf(&rows_[0])[0].geometry[0], 0.115f, 1e-4f);
+    EXPECT_NEAR(ElementsOf(&rows_[3])[0].geometry[0], 0.065f, 1e-4f);
+}
+
 TEST_F(PropertyPanel, EachControlRunsOnItsRowsValueWithTheRecordAsItsId) {
     rows_ = {Row(Q_PT_BUTTON, "go"), Row(Q_PT_TOGGLE, "on"), Row(Q_PT_SECTION_START, "more"),
              Row(Q_PT_SECTION_END, nullptr)};

@@ -341,7 +341,7 @@ TEST_F(Wheel, TheDiscOpensFromTheIconToTheSlotAndLiesFlatOnceOpen) {
     EXPECT_NEAR(m[13], kY - 0.25f, 1e-2f);  // red is straight up: the centre is below
 }
 
-TEST_F(Wheel, AFocusedUserLeansTheStickToAHueAtTheStartBrightness) {
+TEST_F(Wheel, AFocusedUserLeansTheStickToAHueAtFullBrightness) {
     float color[3] = {0.5f, 0.25f, 0.25f};  // brightness 0.5
     Run(color);
     TestGamepad gamepad;
@@ -355,7 +355,7 @@ TEST_F(Wheel, AFocusedUserLeansTheStickToAHueAtTheStartBrightness) {
     ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
     EXPECT_NEAR(hsv[0], 0.25f, 0.01f);
     EXPECT_NEAR(hsv[1], 1, 0.01f);
-    EXPECT_NEAR(hsv[2], 0.5f, 0.01f);  // not brightened to 1
+    EXPECT_NEAR(hsv[2], 1, 0.01f);  // the stick path sets full brightness, not the start's 0.5
     gamepad.Release(HATCH_BUTTON_FACE_A);
     Tick();
     gamepad.Stick(0, 0.6f);  // closed: the stick changes nothing
