@@ -62,6 +62,16 @@ protected:
         PixelRgba p = pixels_.at(px, py);
         return {p.r, p.g, p.b};
     }
+    // The card lit by pointer 0 held down at (x, y) for 40 frames.
+    void lit_card(float x, float y) {
+        pointers_[0].pointer_x = x;
+        pointers_[0].pointer_y = y;
+        pointers_[0].button[0] = TRUE;
+        for (int f = 0; f < 40; f++, input_.frame_number++)
+            q_background_intensities_update(&input_, QUIVER_BACKGROUND_LIGHTS_SURFACE);
+        card();
+        read();
+    }
     void card() {
         quiver_background_square_draw(&input_, &ids_[0], -0.9f, -0.6f, 1.8f, 1.2f, 0.5f, 0.1f, 1);
     }
@@ -116,13 +126,7 @@ TEST_F(BackgroundGl, UnlitCardIsTheShadowUnderHalfTheSurfaceColour) {
 }
 
 TEST_F(BackgroundGl, PressedPointerLightsThePanelBrighterNearIt) {
-    pointers_[0].pointer_x = -0.5f;
-    pointers_[0].pointer_y = 0.1f;
-    pointers_[0].button[0] = TRUE;
-    for (int f = 0; f < 40; f++, input_.frame_number++)
-        q_background_intensities_update(&input_, QUIVER_BACKGROUND_LIGHTS_SURFACE);
-    card();
-    read();
+    lit_card(-0.5f, 0.1f);
     Rgb near = at(-0.5f, 0.1f), middle = at(0, 0.1f), far = at(0.7f, 0.1f);
     EXPECT_GT(near.sum(), middle.sum() + 60);
     EXPECT_GT(middle.sum(), far.sum());
@@ -135,6 +139,18 @@ TEST_F(BackgroundGl, PressedPointerLightsThePanelBrighterNearIt) {
     card();
     read();
     EXPECT_GT(at(0.6f, 0.1f).sum(), at(-0.5f, 0.1f).sum() + 60);
+}
+
+TEST_F(BackgroundGl, WhereTheLightIsFullTheAddedLightHasTheLightColour) {
+    // the light adds f x mix(light_shade (0.1, 0.1, 0.1), light_color (0.3, 0.4, 0.5), f):
+    // where f reaches 1 the added light is in the ratio 3 : 4 : 5, not grey
+    lit_card(-0.5f, 0.1f);
+    const Rgb unlit = at(0.7f, 0.1f), lit = at(-0.25f, 0.1f);  // 0.25 from the light, unsaturated
+    const float r = float(lit.r - unlit.r), g = float(lit.g - unlit.g), b = float(lit.b - unlit.b);
+    ASSERT_GT(r, 15) << lit.r << " " << lit.g << " " << lit.b;
+    ASSERT_LT(lit.b, 250);
+    EXPECT_NEAR(g / r, 4.0f / 3, 0.12f) << lit.r << " " << lit.g << " " << lit.b;
+    EXPECT_NEAR(b / r, 5.0f / 3, 0.15f) << lit.r << " " << lit.g << " " << lit.b;
 }
 
 TEST_F(BackgroundGl, ImageShowsItsTextureRange) {

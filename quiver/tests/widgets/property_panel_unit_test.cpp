@@ -114,6 +114,49 @@ TEST_F(PropertyPanel, HiddenRowsTakeNoColumnTurn) {
     EXPECT_NEAR(ElementsOf(&rows_[3])[0].geometry[0], 0.065f, 1e-4f);
 }
 
+TEST_F(PropertyPanel, AnRgbRowRunsOneSliderPerComponentOnThreeRowsAndAColourRowTheWheel) {
+    float rgb[3] = {0.2f, 0.5f, 0.8f}, wheel[3] = {0.5f, 0.25f, 0.25f};
+    rows_ = {Row(Q_PT_RGB, "rgb"), Row(Q_PT_COLOR, "colour")};
+    rows_[0].value.color = rgb;
+    rows_[1].value.color = wheel;
+    Panel();
+    // H = 4 rows of 0.04: the RGB rows at 0.08, 0.04, 0, the colour row at -0.04
+    const uint8_t *base = reinterpret_cast<const uint8_t *>(&rows_[0]);
+    const float xs[3] = {0.115f, 0.065f, 0.115f};
+    for (uint k = 0; k < 3; k++) {
+        std::vector<QElement> e = ElementsOf(base + k);
+        ASSERT_FALSE(e.empty()) << k;
+        EXPECT_NEAR(e[0].geometry[0], xs[k], 1e-4f) << k;
+        EXPECT_NEAR(e[0].geometry[1], 0.08f - 0.04f * float(k), 1e-4f) << k;
+    }
+    std::vector<QElement> w = ElementsOf(&rows_[1]);
+    ASSERT_FALSE(w.empty());
+    EXPECT_NEAR(w[0].geometry[0], 0.065f, 1e-4f);
+    EXPECT_NEAR(w[0].geometry[1], -0.04f, 1e-4f);
+    // a quarter turn of slider k (0.4 of the ring size to the right) sets component k alone
+    for (uint k = 0; k < 3; k++) {
+        const float before[3] = {rgb[0], rgb[1], rgb[2]};
+        const float x = xs[k], y = 0.08f - 0.04f * float(k);
+        MouseTo(x, y);
+        MouseButton(true);
+        Tick();
+        MouseTo(x + 0.4f * 0.5f, y);
+        Tick(2);
+        MouseButton(false);
+        Tick(30);
+        for (uint c = 0; c < 3; c++) EXPECT_EQ(rgb[c], c == k ? 0.25f : before[c]) << k << " " << c;
+    }
+    // the wheel row edits its colour
+    MouseTo(0.065f, -0.04f);
+    MouseButton(true);
+    Tick();
+    MouseTo(0.065f + 0.1f, -0.04f - 0.1f);
+    Tick(2);
+    MouseButton(false);
+    Tick();
+    EXPECT_FALSE(wheel[0] == 0.5f && wheel[1] == 0.25f && wheel[2] == 0.25f);
+}
+
 TEST_F(PropertyPanel, EachControlRunsOnItsRowsValueWithTheRecordAsItsId) {
     rows_ = {Row(Q_PT_BUTTON, "go"), Row(Q_PT_TOGGLE, "on"), Row(Q_PT_SECTION_START, "more"),
              Row(Q_PT_SECTION_END, nullptr)};

@@ -244,6 +244,26 @@ TEST_F(TextEdits, PastingDigitsAndLettersIntoAnEmptyIntEditStoresMinus123OnRetur
     EXPECT_EQ(state().text, nullptr);
 }
 
+TEST_F(TextEdits, AClickOnTheNumberBeingEditedKeepsWhatWasTyped) {
+    int32_t value = 7;
+    ui = [&](HInputState *input) {
+        quiver_text_int_edit(input, &value, &value, kX, kRowA, kLength, kSize, nullptr, nullptr, 1,
+                             1, 1, 1, 1, 1, 0, 1);
+    };
+    Frame();
+    Click(left_end(), field_y(kRowA));
+    ASSERT_NE(state().text, nullptr);
+    ClipboardPut("42");
+    Shortcut('V');
+    Frame();
+    ASSERT_STREQ(state().text, "427");
+    // already editing this id: the click moves the caret and starts nothing anew
+    Click(left_end(), field_y(kRowA));
+    ASSERT_NE(state().text, nullptr);
+    EXPECT_STREQ(state().text, "427");
+    EXPECT_EQ(value, 7);
+}
+
 TEST_F(TextEdits, FloatEditShowsTrimmedValuesAndMovesThePoint) {
     float value = 1.5f;
     uint other = 7;
