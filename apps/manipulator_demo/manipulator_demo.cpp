@@ -2,13 +2,15 @@
 // turning scene. The select radial picks the mode, whose manipulator fades in
 // while the others fade out; a wireframe box shows the edited value; the menu
 // at the bottom sets the handle size, toggles the ground grid and quits (so
-// does the key Q).
+// does the key Q). Standard output gets "mode LABEL" once a mode is fully
+// shown and "LABEL values..." when a pointer let go after changing them.
 #include "hatch.h"
 #include "opal.h"
 #include "quiver.h"
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -156,6 +158,82 @@ void mode_run(HInputState *input, uint k) {
     }
 }
 
+// The values mode k edits, as up to two runs of floats.
+struct ValueRun {
+    const float *values;
+    int count;
+};
+void mode_values(const Values &v, uint k, ValueRun *runs) {
+    runs[1] = {nullptr, 0};
+    switch (k) {
+        case 0:
+            runs[0] = {v.point, 3};
+            break;
+        case 1:
+            runs[0] = {v.pos_xyz, 3};
+            break;
+        case 2:
+            runs[0] = {v.plane, 3};
+            break;
+        case 3:
+            runs[0] = {v.axis, 3};
+            break;
+        case 4:
+            runs[0] = {v.vector, 3};
+            break;
+        case 5:
+            runs[0] = {v.normal, 3};
+            break;
+        case 6:
+            runs[0] = {&v.radius, 1};
+            break;
+        case 7:
+            runs[0] = {v.size, 3};
+            break;
+        case 8:
+            runs[0] = {v.square_center, 3}, runs[1] = {v.square_half, 2};
+            break;
+        case 9:
+            runs[0] = {v.square_a, 3}, runs[1] = {v.square_b, 3};
+            break;
+        case 10:
+            runs[0] = {v.cube_center, 3}, runs[1] = {v.cube_half, 3};
+            break;
+        case 11:
+            runs[0] = {v.cube_min, 3}, runs[1] = {v.cube_max, 3};
+            break;
+        default:
+            runs[0] = {v.rotation, 3}, runs[1] = {v.rotation + 4, 3};
+    }
+}
+
+// When a pointer lets go of its button, one line on standard output for each
+// mode whose values changed since the last line: its label and the values,
+// for people and tests to read.
+void values_report(HInputState *input) {
+    static Values reported;
+    bool released = false;
+    for (uint i = 0; i < input->pointer_count; i++)
+        released = released || (input->pointers[i].last_button[0] && !input->pointers[i].button[0]);
+    if (!released) return;
+    for (uint k = 0; k < kModes; k++) {
+        ValueRun now[2], before[2];
+        mode_values(demo.v, k, now);
+        mode_values(reported, k, before);
+        bool changed = false;
+        for (int r = 0; r < 2; r++)
+            for (int i = 0; i < now[r].count; i++)
+                changed = changed || now[r].values[i] != before[r].values[i];
+        if (!changed) continue;
+        std::printf("%s", kLabels[k]);
+        for (const ValueRun &run : now)
+            for (int i = 0; i < run.count; i++) std::printf(" %.4f", double(run.values[i]));
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+    reported = demo.v;
+}
+
 void label_draw(const char *text, float x, float y) {
     const float w = quiver_text_line_length(0.007f, 0.2f, text, uint(-1));
     quiver_text_line_draw(x - w / 2, y, 0.007f, 0.2f, text, 1, 1, 1, 1, uint(-1));
@@ -200,11 +278,17 @@ void action(HInputState *input, void *) {
         const float step = 2 * float(input->delta_time);
         for (uint k = 0; k < kModes; k++) {
             float &f = demo.fade[k];
+            const float before = f;
             f = k == demo.mode ? (f + step > 1 ? 1 : f + step) : (f - step < 0 ? 0 : f - step);
+            if (f == 1 && before < 1) {
+                std::printf("mode %s\n", kLabels[k]);  // fully shown
+                std::fflush(stdout);
+            }
         }
     }
     for (uint k = 0; k < kModes; k++)
         if (demo.fade[k] > 0.01f) mode_run(input, k);
+    if (input->mode == HAM_EVENT) values_report(input);
     o_matrix_pop(m);
 
     // The menu, drawn over the scene.
