@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(FILES ambit/include/ambit.h hatch/include/hatch.h opal/include/opal.h quiver/include/quiver.h
-              parcel/include/parcel.h
+              parcel/include/parcel.h ${PROJECT_BINARY_DIR}/include/quiver_family_version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # `hatch` is the binding this build chose; in a build without X it is the fake.
@@ -68,6 +68,8 @@ quiver_family_pkg_config(opal "Renderer: shaders, matrix stack, vertex pools, pr
 quiver_family_pkg_config(quiver "Immediate-mode 3D UI toolkit; link a hatch binding beside it"
                          "opal" "-lquiver")
 quiver_family_pkg_config(parcel "Typed streams to files and sockets" "ambit" "-lparcel")
+
+install(FILES LICENSE CHANGELOG.md quiver/data/font_licence.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 install(TARGETS robot LIBRARY DESTINATION ${QUIVER_FAMILY_PLUGIN_DIR})
 install(FILES plugins/robot/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/robot)
