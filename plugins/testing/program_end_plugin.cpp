@@ -25,8 +25,8 @@ void program_end_main(HInputState *input) {
 
 extern "C" __attribute__((visibility("default"))) void *ambit_lib_main(AmbitFunctionList *table) {
     typedef void (*SetMain)(HMainCallback);
-    SetMain set_main =
-        reinterpret_cast<SetMain>(ambit_function_list_find(table, "hatch_plugin_callback_set_main"));
+    SetMain set_main = reinterpret_cast<SetMain>(
+        ambit_function_list_find(table, "hatch_plugin_callback_set_main"));
     if (set_main != nullptr) set_main(program_end_main);
     return nullptr;
 }
