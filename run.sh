@@ -14,30 +14,23 @@ set -e
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 PROGRAMS="layout_editor manipulator_demo platform_test widget_gallery hatch_events"
-VERSION=$(sed -n 's/^project(quiver_family VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-usage() {
-    echo "usage: ./run.sh [--help] [--version] [program]"
-    echo "programs: $PROGRAMS (default layout_editor)"
-}
-case "${1:-}" in
-    --help | -h)
-        usage
-        echo "Builds quietly (the output goes to a log the script names if the build fails),"
-        echo "then runs the program in run/<program>/; without a DISPLAY under Xvfb for"
-        echo "RUN_SECONDS seconds (default 5), with a screenshot. Environment: BUILD, JOBS,"
-        echo "RUN_SECONDS, RUN_DIR. The status is the program's own."
-        exit 0
-        ;;
-    --version)
-        echo "run.sh (quiver family) $VERSION"
-        exit 0
-        ;;
-esac
-[ $# -le 1 ] || { usage >&2; exit 2; }
+SCRIPT_ROOT=$ROOT SCRIPT_NAME=./run.sh SCRIPT_USAGE="[program]"
+SCRIPT_ABOUT="programs: $PROGRAMS (default layout_editor)
+Builds quietly (the output goes to run/build.log, named if the build fails),
+then runs the program in run/<program>/; without a DISPLAY under Xvfb for
+RUN_SECONDS seconds (default 5), with a screenshot. Environment: BUILD, JOBS,
+RUN_SECONDS, RUN_DIR. The status is the program's own."
+. "$ROOT/cmake/script_options.sh"
+script_options "$@"
+script_arguments_max 1 "$@"
 PROGRAM=${1:-layout_editor}
 case " $PROGRAMS " in
     *" $PROGRAM "*) ;;
-    *) echo "run.sh: no program named \"$PROGRAM\"" >&2; usage >&2; exit 2 ;;
+    *)
+        echo "./run.sh: no program named \"$PROGRAM\" (programs: $PROGRAMS)" >&2
+        script_usage >&2
+        exit 2
+        ;;
 esac
 echo "run.sh: $PROGRAM"
 ./deps.sh
