@@ -1,5 +1,6 @@
-# `cmake --install` gives an SDK: the five public headers, the static
-# libraries, the robot plug-in and the tools, with the CMake package
+# `cmake --install` gives an SDK: the five public headers and the version
+# header, the static libraries, the robot and gamepad plug-ins, the programs,
+# the tools, the examples, the licences, with the CMake package
 # QuiverFamily (imported targets QuiverFamily::hatch, ::quiver, ...) and one
 # pkg-config file per library. Internal and test targets are not installed.
 include(GNUInstallDirs)
@@ -79,3 +80,22 @@ if(PROJECT_DISPLAY)
   list(APPEND installed_tools quiver_contact_sheet)
 endif()
 install(TARGETS ${installed_tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The programs (they look for their files in the working directory).
+foreach(program manipulator_demo layout_editor platform_test widget_gallery)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The examples, to be copied and built against this prefix.
+install(FILES examples/README.md examples/CMakeLists.txt examples/Makefile examples/first_program.c
+              examples/first_program.cpp examples/hello_plugin.c
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quiver_family/examples)
+
+# The gamepad plug-in and its sample session.
+if(TARGET gamepad_sample)
+  install(TARGETS gamepad LIBRARY DESTINATION ${QUIVER_FAMILY_PLUGIN_DIR})
+  install(FILES ${PROJECT_BINARY_DIR}/plugins/gamepad/sample_session.bin
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quiver_family/gamepad)
+endif()
