@@ -1,12 +1,13 @@
-# `cmake --install` gives an SDK: the five public headers, the static
-# libraries, the robot plug-in and the tools, with the CMake package
+# `cmake --install` gives an SDK: the five public headers and the version
+# header, the static libraries, the robot and gamepad plug-ins, the programs,
+# the tools, the examples, the licences, with the CMake package
 # QuiverFamily (imported targets QuiverFamily::hatch, ::quiver, ...) and one
 # pkg-config file per library. Internal and test targets are not installed.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 install(FILES ambit/include/ambit.h hatch/include/hatch.h opal/include/opal.h quiver/include/quiver.h
-              parcel/include/parcel.h
+              parcel/include/parcel.h ${PROJECT_BINARY_DIR}/include/quiver_family_version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # `hatch` is the binding this build chose; in a build without X it is the fake.
@@ -69,6 +70,8 @@ quiver_family_pkg_config(quiver "Immediate-mode 3D UI toolkit; link a hatch bind
                          "opal" "-lquiver")
 quiver_family_pkg_config(parcel "Typed streams to files and sockets" "ambit" "-lparcel")
 
+install(FILES LICENSE CHANGELOG.md quiver/data/font_licence.txt DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 install(TARGETS robot LIBRARY DESTINATION ${QUIVER_FAMILY_PLUGIN_DIR})
 install(FILES plugins/robot/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/robot)
 
@@ -77,3 +80,22 @@ if(PROJECT_DISPLAY)
   list(APPEND installed_tools quiver_contact_sheet)
 endif()
 install(TARGETS ${installed_tools} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The programs (they look for their files in the working directory).
+foreach(program manipulator_demo layout_editor platform_test widget_gallery)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The examples, to be copied and built against this prefix.
+install(FILES examples/README.md examples/CMakeLists.txt examples/Makefile examples/first_program.c
+              examples/first_program.cpp examples/hello_plugin.c
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/quiver_family/examples)
+
+# The gamepad plug-in and its sample session.
+if(TARGET gamepad_sample)
+  install(TARGETS gamepad LIBRARY DESTINATION ${QUIVER_FAMILY_PLUGIN_DIR})
+  install(FILES ${PROJECT_BINARY_DIR}/plugins/gamepad/sample_session.bin
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quiver_family/gamepad)
+endif()

@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "quiver_family_version.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -23,6 +25,13 @@ typedef uint8_t boolean; /* 8-bit truth value: 0 false, 1 true */
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+/* ---- Version -------------------------------------------------------------- */
+
+/* The version the libraries were built as (QUIVER_FAMILY_VERSION_TEXT of
+ * their build, "0.1.0"); a program compares it with the macros it was
+ * compiled with. Any pointer may be null. */
+const char *ambit_version_get(uint *major, uint *minor, uint *patch);
 
 /* ---- Math helpers --------------------------------------------------------- */
 

@@ -12,8 +12,13 @@
 
 namespace {
 
-constexpr float kTabHeight = 0.12f;
-constexpr float kTabGap = 0.04f;
+// The tabs in two rows of equal cells across the window, so that every page's
+// tab is on screen at any width (tests/e2e/widget_gallery/gallery_page.h
+// finds them by the same numbers).
+constexpr unsigned kTabRows = 2;
+constexpr float kTabRowTop = 0.06f;  // below the window's top edge, text base line
+constexpr float kTabRowStep = 0.05f;
+constexpr float kTabFill = 0.9f;  // of a cell, at most, for a long (translated) name
 
 struct Gallery {
     unsigned page = 0;
@@ -55,16 +60,21 @@ void tabs(HInputState *input, float aspect) {
         if (event.button == hatch_buttons[HATCH_BUTTON_PREVIOUS].code)
             page_select((gallery.page + gallery_page_count - 1) % gallery_page_count);
     }
-    // Each tab as wide as its name, so that every page fits on one row.
-    float x = -1.0f + kTabGap / 2;
+    // Each name centred in its cell; one too long for it is drawn smaller.
+    const unsigned columns = (gallery_page_count + kTabRows - 1) / kTabRows;
+    const float cell = 2.0f / float(columns);
     for (unsigned i = 0; i < gallery_page_count; i++) {
         const float shade = i == gallery.page ? 1.0f : 0.55f;
         const char *name = quiver_translate(gallery_pages[i].name);
-        if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]), x,
-                               aspect - kTabHeight * 0.6f, 0, kGalleryTextSize, QUIVER_T_SPACE,
-                               name, shade, shade, shade, 1, 1, 0.85f, 0.2f, 1))
+        float size = kGalleryTextSize;
+        const float length = quiver_text_line_length(size, QUIVER_T_SPACE, name, uint(-1));
+        if (length > cell * kTabFill) size *= cell * kTabFill / length;
+        const float x = -1.0f + cell * (float(i % columns) + 0.5f);
+        const float y = aspect - kTabRowTop - kTabRowStep * float(i / columns);
+        if (quiver_text_button(input, const_cast<GalleryPage *>(&gallery_pages[i]), x, y, 0.5f,
+                               size, QUIVER_T_SPACE, name, shade, shade, shade, 1, 1, 0.85f, 0.2f,
+                               1))
             page_select(i);
-        x += quiver_text_line_length(kGalleryTextSize, QUIVER_T_SPACE, name, uint(-1)) + kTabGap;
     }
 }
 

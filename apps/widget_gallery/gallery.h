@@ -8,8 +8,8 @@
 #include "quiver.h"
 
 // What every page gets: the input record of this pass and the view's aspect
-// (height / width); the page's area is x -1..1, y -aspect..aspect - 0.12
-// (the top strip holds the page tabs).
+// (height / width); the page's area is x -1..1, y -aspect..aspect - 0.15
+// (the top strip holds the page tabs, in two rows).
 struct GalleryContext {
     HInputState *input;
     float aspect;

@@ -10,7 +10,7 @@
 namespace {
 
 // Where the two panels stand on the page (the end-to-end test uses these).
-constexpr float kPanelY = -0.05f, kPanelScale = 2, kLeftX = -0.45f, kRightX = 0.5f;
+constexpr float kPanelY = -0.085f, kPanelScale = 1.8f, kLeftX = -0.45f, kRightX = 0.5f;
 
 const char *g_shapes[] = {"Circle", "Square", "Triangle", "Star"};
 

@@ -15,6 +15,14 @@
 set -e
 cd "$(dirname "$0")/../.."
 ROOT=$(pwd)
+if [ "${1:-}" != "--inside" ]; then
+    SCRIPT_ROOT=$ROOT SCRIPT_NAME=bench/layout_editor/run_editor_bench.sh SCRIPT_USAGE=""
+    SCRIPT_ABOUT="The layout editor frame benchmark (256 and 10,000 widgets, and a peer), ROUNDS times
+each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, FRAMES_10000, JOBS."
+    . cmake/script_options.sh
+    script_options "$@"
+    script_arguments_max 0 "$@"
+fi
 ROUNDS=${ROUNDS:-3}
 BUILD="$ROOT/build"
 
@@ -25,8 +33,8 @@ if [ "$1" != "--inside" ]; then
             echo "The peer needs $p (apt-get install -y $p); without it the peer is skipped."
     done
     cmake --preset default >/dev/null
-    cmake --build "$BUILD" -j "$(nproc)" --target layout_editor editor_bench_layout frame_counter robot
-    cmake --build "$BUILD" -j "$(nproc)" --target imgui_panel 2>/dev/null >/dev/null ||
+    cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target layout_editor editor_bench_layout frame_counter robot
+    cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target imgui_panel 2>/dev/null >/dev/null ||
         echo "The peer (bench/peers/imgui_panel) is not built; it is skipped."
     exec xvfb-run -a -s "$(cat "$ROOT/cmake/xvfb_args")" \
         "$ROOT/bench/layout_editor/run_editor_bench.sh" --inside

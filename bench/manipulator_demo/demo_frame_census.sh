@@ -11,6 +11,12 @@
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is
 # none (1280x1024: the demo is fullscreen, so the menu is at y = -0.4).
 set -e
+SCRIPT_ROOT=$(cd "$(dirname "$0")/../.." && pwd) SCRIPT_NAME=bench/manipulator_demo/demo_frame_census.sh
+SCRIPT_USAGE="[build dir] [modes...]"
+SCRIPT_ABOUT="Counts draws and heap allocations per frame of manipulator_demo in each mode
+(0 to 12), with the robot's frame times. Environment: DEMO_SHOTS, DEMO_DRAG."
+. "$SCRIPT_ROOT/cmake/script_options.sh"
+script_options "$@"
 BUILD=$(cd "${1:-build}" && pwd)
 [ $# -gt 0 ] && shift
 MODES=${*:-0 1 2 3 4 5 6 7 8 9 10 11 12}

@@ -7,6 +7,13 @@
 #   bench/quiver/gallery_frame_census.sh [build dir] [page]
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is none.
 set -e
+SCRIPT_ROOT=$(cd "$(dirname "$0")/../.." && pwd) SCRIPT_NAME=bench/quiver/gallery_frame_census.sh
+SCRIPT_USAGE="[build dir] [page]"
+SCRIPT_ABOUT="Counts draws, uniform uploads, heap allocations and GL state changes per frame
+of a widget gallery page (default Panels), with the robot's frame times."
+. "$SCRIPT_ROOT/cmake/script_options.sh"
+script_options "$@"
+script_arguments_max 2 "$@"
 BUILD=$(cd "${1:-build}" && pwd)
 PAGE=${2:-Panels}
 GALLERY=$BUILD/apps/widget_gallery/widget_gallery

@@ -15,6 +15,14 @@
 set -e
 cd "$(dirname "$0")/../.."
 ROOT=$(pwd)
+if [ "${1:-}" != "--inside" ]; then
+    SCRIPT_ROOT=$ROOT SCRIPT_NAME=bench/text/run_text_bench.sh SCRIPT_USAGE=""
+    SCRIPT_ABOUT="The text frame benchmark: our text drawing, one raw draw, glyph by glyph and a peer,
+ROUNDS times each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, JOBS."
+    . cmake/script_options.sh
+    script_options "$@"
+    script_arguments_max 0 "$@"
+fi
 ROUNDS=${ROUNDS:-5}
 BUILD="$ROOT/build"
 
@@ -36,8 +44,8 @@ if [ "$1" != "--inside" ]; then
     fi
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     targets="text_scene frame_counter platform_test"
-    cmake --build "$BUILD" -j "$(nproc)" --target $targets
-    cmake --build "$BUILD" -j "$(nproc)" --target imgui_text 2>/dev/null >/dev/null ||
+    cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target $targets
+    cmake --build "$BUILD" -j "${JOBS:-$(nproc)}" --target imgui_text 2>/dev/null >/dev/null ||
         echo "The peer (bench/peers/imgui_text) is not built; it is skipped."
     exec xvfb-run -a -s "-screen 0 1280x1024x24 +extension GLX +render -noreset" \
         "$ROOT/bench/text/run_text_bench.sh" --inside

@@ -32,8 +32,8 @@
  *       hatch_init(0, argc, argv, 800, 600, 0, FALSE, "My program");
  *       o_init((OProcLookup)hatch_gl_proc_address_get());
  *       hatch_action_func_set(action, NULL);
- *       hatch_launch_main_loop();  // returns when the window is closed
- *       return 0;
+ *       hatch_launch_main_loop();  // returns when the window is closed or
+ *       return 0;                  // an action calls hatch_main_loop_end()
  *   }
  *
  * Every pass gets the same record; button events live for one frame. */
@@ -112,9 +112,15 @@ typedef struct {
  * when no window or GL context can be made. */
 void hatch_init(int context_type, int argc, char **argv, uint width, uint height, uint samples,
                 boolean fullscreen, const char *name);
-/* Runs frames until the window is closed: drain messages, then the event,
- * draw and main passes of the action function. */
+/* Runs frames until the window is closed or hatch_main_loop_end is called:
+ * drain messages, then the event, draw and main passes of the action function. */
 void hatch_launch_main_loop(void);
+/* Ends the main loop after the current frame: the frame's remaining passes
+ * run, then hatch_launch_main_loop returns to its caller. The window and GL
+ * context stay (closing the window ends the loop too, and removes them); a
+ * later hatch_launch_main_loop runs frames again. Called outside the loop,
+ * the next launch returns after one frame. */
+void hatch_main_loop_end(void);
 /* Sets or replaces the action function; also allowed inside an action call,
  * the next call then uses the new one. */
 void hatch_action_func_set(void (*func)(HInputState *input, void *user), void *user);

@@ -34,6 +34,7 @@ struct HPlatform {
     HActionFunc action = nullptr;
     void *action_user = nullptr;
     void (*gl_context_update)() = nullptr;
+    bool loop_end = false;  // hatch_main_loop_end: return after the current frame
 
     // Clock (clock.cpp)
     uint clock_seconds = 0, clock_fractions = 0;

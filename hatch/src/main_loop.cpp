@@ -81,8 +81,11 @@ extern "C" {
 
 void hatch_launch_main_loop(void) {
     h_main_loop_begin();
-    while (h_main_loop_frame()) {}
+    while (h_main_loop_frame() && !h_platform.loop_end) {}
+    h_platform.loop_end = false;  // a later launch runs frames again
 }
+
+void hatch_main_loop_end(void) { h_platform.loop_end = true; }
 
 HInputState *hatch_get_input_state(void) { return &h_input_state; }
 

@@ -347,3 +347,46 @@ TEST_F(CoreTest, LaunchMainLoopReturnsWhenAltF4ClosesTheWindow) {
     EXPECT_EQ(input()->frame_number, 3u);
     EXPECT_TRUE(h_fake().captured);  // taken before the first frame
 }
+
+namespace {
+struct EndPass {
+    HActionMode mode;
+    uint frame_number;
+};
+std::vector<EndPass> g_end_passes;
+HActionMode g_end_in = HAM_EVENT;
+uint g_end_frame = 1;
+void EndInOnePass(HInputState *input, void *) {
+    g_end_passes.push_back({input->mode, input->frame_number});
+    if (input->mode == g_end_in && (g_end_passes.size() - 1) / 3 == g_end_frame)
+        hatch_main_loop_end();
+}
+}  // namespace
+
+// Whichever pass asks, the frame runs to its end (swap and main pass) and
+// the loop returns with the window still there; a new launch runs on.
+TEST_F(CoreTest, MainLoopEndReturnsAfterTheCurrentFrameFromEveryPass) {
+    for (HActionMode pass : {HAM_EVENT, HAM_DRAW, HAM_MAIN}) {
+        SCOPED_TRACE(int(pass));
+        Start();
+        g_end_passes.clear();
+        g_end_in = pass;
+        g_end_frame = 1;  // the second frame: passes 3, 4, 5
+        hatch_action_func_set(EndInOnePass, nullptr);
+        const int swaps = h_fake().swaps;
+        hatch_launch_main_loop();
+        ASSERT_EQ(g_end_passes.size(), 6u);
+        EXPECT_EQ(g_end_passes[3].mode, HAM_EVENT);
+        EXPECT_EQ(g_end_passes[4].mode, HAM_DRAW);
+        EXPECT_EQ(g_end_passes[5].mode, HAM_MAIN);
+        // The count moves on at the frame's swap.
+        EXPECT_EQ(g_end_passes[5].frame_number, g_end_passes[0].frame_number + 2);
+        EXPECT_EQ(h_fake().swaps, swaps + 2);
+        EXPECT_TRUE(h_fake().window_exists);
+
+        g_end_frame = 3;  // launched again: runs until the fourth frame asks
+        hatch_launch_main_loop();
+        EXPECT_EQ(g_end_passes.size(), 12u);
+        EXPECT_EQ(h_fake().swaps, swaps + 4);
+    }
+}

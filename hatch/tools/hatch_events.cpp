@@ -8,6 +8,7 @@
 //   <frame> char <code> user <user>
 //   <frame> pointer <slot> "<name>" x <x> y <y> buttons <0/1 per button>
 #include "hatch.h"
+#include "tool_options.h"
 
 #include <GL/gl.h>
 
@@ -71,6 +72,15 @@ void action(HInputState *input, void *) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    const ToolUsage tool = {
+        "hatch_events",
+        "",
+        "Opens a bare window and prints, frame by frame, every button event,\n"
+        "character and pointer change to my_stdout.txt in the working folder.\n",
+        0,
+        0,
+        nullptr};
+    if (int status = tool_options_check(tool, argc, argv); status >= 0) return status;
     hatch_init(0, argc, argv, 800, 600, 0, FALSE, "Hatch Events");
     hatch_action_func_set(action, nullptr);
     hatch_launch_main_loop();

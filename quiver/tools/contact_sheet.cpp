@@ -16,6 +16,7 @@
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include "stb_image_write.h"
+#include "tool_options.h"
 #pragma GCC diagnostic pop
 
 #include <unistd.h>
@@ -161,6 +162,15 @@ void leave_scratch_directory(const std::string &scratch) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    const ToolUsage tool = {
+        "quiver_contact_sheet",
+        "[out.png]",
+        "Renders the glyph set and the icons (lit and flat, with their numbers)\n"
+        "to one PNG (default quiver_contact_sheet.png). Needs a display.\n",
+        0,
+        1,
+        nullptr};
+    if (int status = tool_options_check(tool, argc, argv); status >= 0) return status;
     std::string scratch;
     std::string path =
         enter_scratch_directory(argc > 1 ? argv[1] : "quiver_contact_sheet.png", &scratch);

@@ -19,6 +19,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include <GL/glu.h>
+#include "tool_options.h"
 
 #include <cmath>
 #include <cstdio>
@@ -388,10 +389,14 @@ bool write_tables(const char *path, const Font &font, const std::vector<Glyph> &
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <font.ttf> <out.cpp> [vertex budget]\n", argv[0]);
-        return 2;
-    }
+    const ToolUsage tool = {"quiver_font_generator",
+                            "<font.ttf> <out.cpp> [vertex budget]",
+                            "Rebuilds the toolkit's glyph tables (quiver/data/font_glyphs.cpp)\n"
+                            "from a font.\n",
+                            2,
+                            3,
+                            nullptr};
+    if (int status = tool_options_check(tool, argc, argv); status >= 0) return status;
     long budget = argc > 3 ? std::strtol(argv[3], nullptr, 10) : kDefaultBudget;
     if (budget < 500) {
         std::fprintf(stderr, "vertex budget %ld is too small\n", budget);

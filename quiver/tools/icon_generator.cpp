@@ -11,6 +11,7 @@
 // Icons are drawn without depth testing as often as with it, so each icon's
 // triangles are written back to front as seen from +z.
 #include "icon_mesh.h"
+#include "tool_options.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,10 +652,14 @@ bool write_tables(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: quiver_icon_generator <out.cpp>\n");
-        return 2;
-    }
+    const ToolUsage tool = {"quiver_icon_generator",
+                            "<out.cpp>",
+                            "Rebuilds the icon meshes and their light image\n"
+                            "(quiver/data/icon_meshes.cpp).\n",
+                            1,
+                            1,
+                            nullptr};
+    if (int status = tool_options_check(tool, argc, argv); status >= 0) return status;
     if (!write_tables(argv[1])) {
         std::fprintf(stderr, "quiver_icon_generator: cannot write %s\n", argv[1]);
         return 1;

@@ -9,6 +9,7 @@
 // a '$' given with -s or on standard input stands for a line feed too.
 // A translator keeps each line's "<id=N>" and replaces the text after the '>'.
 #include "quiver.h"
+#include "tool_options.h"
 
 #include <cstdio>
 #include <fstream>
@@ -142,6 +143,15 @@ bool scan_source(const char *path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    const ToolUsage tool = {"quiver_translation_ids",
+                            "[source files] [-s string] ...",
+                            "Prints the <id=N>text lines a translator edits into\n"
+                            "quiver_language_translation.txt: for the strings of the sources,\n"
+                            "each -s string, or (no arguments) each line of standard input.\n",
+                            0,
+                            -1,
+                            "-s"};
+    if (int status = tool_options_check(tool, argc, argv); status >= 0) return status;
     bool ok = true, any_argument = false;
     for (int i = 1; i < argc; i++) {
         any_argument = true;
@@ -152,12 +162,6 @@ int main(int argc, char **argv) {
                 return 2;
             }
             print_entry(dollars_to_line_feeds(argv[++i]));
-        } else if (arg == "-h" || arg == "--help") {
-            std::printf(
-                "usage: %s [source files] [-s string] ...  (no arguments: one string per line on "
-                "stdin)\n",
-                argv[0]);
-            return 0;
         } else {
             ok = scan_source(argv[i]) && ok;
         }

@@ -4,14 +4,21 @@
 # on a crash, a leak, undefined behaviour, a timeout or an oversized allocation.
 #   FUZZ_SECONDS   seconds per target (default 45)
 #   FUZZ_BUILD_DIR build directory (default build-fuzz)
+#   JOBS           parallel build jobs (default: every processor)
 set -eu
 cd "$(dirname "$0")/../.."
+SCRIPT_ROOT=$(pwd) SCRIPT_NAME=tests/fuzz/run_fuzzers.sh SCRIPT_USAGE=""
+SCRIPT_ABOUT="Builds the libFuzzer targets (the fuzz preset) and runs each for FUZZ_SECONDS.
+Environment: FUZZ_SECONDS, FUZZ_BUILD_DIR, JOBS."
+. cmake/script_options.sh
+script_options "$@"
+script_arguments_max 0 "$@"
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-45}
 
 rm -rf "$build/fuzz_targets"  # each configure lists the targets anew
 cmake --preset fuzz -B "$build"  # CMakePresets.json: clang, ASan + UBSan, no X
-cmake --build "$build" --target fuzzers -j "$(nproc)"
+cmake --build "$build" --target fuzzers -j "${JOBS:-$(nproc)}"
 
 list="$build/fuzz_targets.txt"
 cat "$build"/fuzz_targets/*.txt >"$list" 2>/dev/null || true

@@ -269,7 +269,7 @@ plugin)
     # A plug-in compiled here on its own, against the public headers only.
     run_dir "$PLATFORM_TEST"
     x86_64-w64-mingw32-gcc -std=c99 -Wall -Werror -shared -o "$RUN/listing.dll" \
-        -I"$SOURCE/ambit/include" "$SOURCE/tests/wine/listing_plugin.c" ||
+        -I"$SOURCE/ambit/include" -I"$BUILD/include" "$SOURCE/tests/wine/listing_plugin.c" ||
         { fail "the separate plug-in does not build"; exit 1; }
     start platform_test.exe "$TITLE" || exit 1
     wait_for 10 has_text "$RUN/my_stdout.txt" "Hatch implementation supports Clipboard"

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -490,3 +491,32 @@ TEST_F(GamepadPlugin, ASourceThatCannotBeReadIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+int Count(const std::string &text, const std::string &part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+    return n;
+}
+}  // namespace
+
+// The session shipped for trying the plug-in without a controller plays to
+// its end: the stick moves, Face B and Face A are each tapped four times.
+TEST_F(GamepadPlugin, TheShippedSampleSessionPlaysToItsEnd) {
+    std::string start = StartWith(GAMEPAD_SAMPLE_SESSION_PATH);
+    EXPECT_NE(start.find("is user 2 with 4 axes."), std::string::npos) << start;
+    float reach = 0;
+    std::string out;
+    for (int second = 0; second < 20; second++) {
+        out += Run(50);
+        for (const AxisView &a : Axes())
+            if (a.name == "Left Stick") reach = std::max(reach, std::hypot(a.x, a.y));
+    }
+    EXPECT_GT(reach, 0.8f);
+    const std::string events = Events();
+    for (const char *button : {"Face A:2", "Face B:2"}) {
+        EXPECT_EQ(Count(events, std::string(":+") + button), 4) << events;
+        EXPECT_EQ(Count(events, std::string(":-") + button), 4) << events;
+    }
+    EXPECT_NE(out.find("was unplugged (end of the recording)."), std::string::npos) << out;
+}

@@ -5,6 +5,7 @@
 #include "quiver.h"
 
 #include "q_background.h"
+#include "q_init_check.h"
 
 #include <cmath>
 #include <cstring>
@@ -291,7 +292,10 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
     if (input->mode != HAM_DRAW || vertices == nullptr || vertex_count == 0) return;
     if (vertex_count > kPolygonPoolVertices) vertex_count = kPolygonPoolVertices;
     if (g.surface_observer != nullptr) g.surface_observer(vertices, vertex_count);
-    if (g.surface.shader == nullptr) return;  // not started: geometry and elements only
+    if (g.surface.shader == nullptr) {  // not started: geometry and elements only
+        q_init_missing(Q_INIT_BACKGROUNDS, "quiver_background_surface_draw");
+        return;
+    }
 
     o_shader_set(o_shader_color_primitive);
     uniform4(o_shader_color_primitive_color, kShadowColor);
@@ -324,7 +328,10 @@ void q_background_image_quad_draw(HInputState *input, uint texture, const float 
         const OMatrix *m = o_matrix_get();
         g.image_observer(m->stack[m->depth], uv_transform);
     }
-    if (g.image.shader == nullptr) return;
+    if (g.image.shader == nullptr) {
+        q_init_missing(Q_INIT_BACKGROUNDS, "quiver_background_image_draw");
+        return;
+    }
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_ONE, GL_ZERO);
     quiver_background_lights_set(input, g.image.shader, QUIVER_BACKGROUND_LIGHTS_IMAGE);

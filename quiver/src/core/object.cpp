@@ -5,6 +5,7 @@
 
 #include "icon_meshes.h"
 #include "q_object.h"
+#include "q_init_check.h"
 
 #include <cstdio>
 #include <cstring>
@@ -187,7 +188,11 @@ extern "C" void quiver_object_init(void) {
 
 extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float y, float z,
                                    float scale, float flatness, const float *color) {
-    if (input->mode != HAM_DRAW || g.shader == nullptr) return;
+    if (input->mode != HAM_DRAW) return;
+    if (g.shader == nullptr) {
+        q_init_missing(Q_INIT_OBJECTS, "quiver_object_draw");
+        return;
+    }
     // Icon numbers come from callers' files too (the layout editor's); an
     // unknown one draws nothing rather than reading past the table, and is
     // reported once (it would come again every frame).

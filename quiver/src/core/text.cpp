@@ -9,6 +9,7 @@
 
 #include "font_glyphs.h"
 #include "q_font.h"
+#include "q_init_check.h"
 #include "q_text.h"
 
 #include <cstring>
@@ -220,6 +221,7 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     // Before quiver_text_init (no GL, as in unit tests of widgets) the text is
     // only measured, so callers still get their width.
     bool drawing = g.shader != nullptr;
+    if (!drawing) q_init_missing(Q_INIT_TEXT, "quiver_text_line_draw");
     const uint8_t *t = reinterpret_cast<const uint8_t *>(text);
     // The origin and size go into the vertices, not the matrix, so a run of
     // lines under one matrix uploads it once. The push keeps the stack's depth

@@ -10,6 +10,19 @@
 
 constexpr int kGalleryWidth = 1000, kGalleryHeight = 700;
 
+// The page tabs as gallery.cpp lays them out: two rows of equal cells across
+// the window, the pages in the order of pages.cpp. The middle of tab i's name
+// in pointer space.
+constexpr int kGalleryPageCount = 15, kGalleryTabColumns = (kGalleryPageCount + 1) / 2;
+constexpr float kGalleryTabTop = 0.06f, kGalleryTabStep = 0.05f;
+inline float gallery_tab_x(int i) {
+    return -1.0f + 2.0f / kGalleryTabColumns * (float(i % kGalleryTabColumns) + 0.5f);
+}
+inline float gallery_tab_y(int i) {
+    const float aspect = float(kGalleryHeight) / kGalleryWidth;
+    return aspect - kGalleryTabTop - kGalleryTabStep * float(i / kGalleryTabColumns) + 0.008f;
+}
+
 // Starts the server and the program (its files and environment already
 // given) on the page, and waits until its frames are being drawn (the page
 // is reported before the first one).

@@ -38,6 +38,8 @@ protected:
         Input("+b1");
         Input("-b1");
     }
+    // A click on the tab of the page at index i of the tab order.
+    void ClickTab(int i) { Click(gallery_tab_x(i), gallery_tab_y(i)); }
 
     // The pixel (R, G, B) at a point of the window's pointer space.
     static const uint8_t *pixel(const WindowImage &image, float x, float y) {

@@ -6,9 +6,9 @@
 
 namespace {
 
-// The page's left panel: placed at (-0.45, -0.05), twice the toolkit's size;
+// The page's left panel: placed at (-0.45, -0.085), 1.8 times the toolkit's size;
 // 11 rows of 0.04 from the top at half their height.
-constexpr float kLeft = -0.45f, kBottom = -0.05f, kScale = 2, kHalf = 11 * 0.04f / 2;
+constexpr float kLeft = -0.45f, kBottom = -0.085f, kScale = 1.8f, kHalf = 11 * 0.04f / 2;
 // Row i's centre line in pointer space, and a point on its control.
 float row_y(int i) { return kBottom + kScale * (kHalf - 0.04f * float(i)); }
 constexpr float kTextX = kLeft + kScale * 0.09f;      // inside the number edits

@@ -49,12 +49,16 @@ TEST(GalleryTranslation, ATranslatedLabelAndTabShowTheirNewWords) {
     // Reports and page names stay the program's own.
     ASSERT_TRUE(gallery_start(server, program, "Start"));
 
-    // The start page's title at (-0.9, aspect / 2) and the last tab from
-    // x = -0.23 run on past where their own words end, over empty page.
-    const float title = kAspect * 0.5f, tabs = kAspect - 0.072f;
+    // The start page's title at (-0.9, aspect / 2) runs on past where its own
+    // words end, over empty page; the Icons tab (the fourth) fills its cell
+    // out to the left edge (in smaller letters), where its own centred word
+    // leaves it dark.
+    const float title = kAspect * 0.5f, tab = gallery_tab_y(3);
+    const float cell_left = gallery_tab_x(3) - 1.0f / kGalleryTabColumns;
     EXPECT_TRUE(program.wait_image([&](const WindowImage &image) {
         return TextPixels(image, -0.55f, -0.3f, title - 0.005f, title + 0.02f) > 20 &&
-               TextPixels(image, 0.0f, 0.25f, tabs - 0.005f, tabs + 0.02f) > 20;
+               TextPixels(image, cell_left + 0.01f, cell_left + 0.06f, tab - 0.012f, tab + 0.012f) >
+                   2;
     })) << file;
 }
 
