@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery_e2e.h"
+#include "quiver.h"
 
 #include <chrono>
 #include <string>
@@ -37,6 +38,24 @@ protected:
         MoveTo(x, y);
         Input("+b1");
         Input("-b1");
+    }
+
+    // The middle of a page's tab in pointer space: tabs run along the top,
+    // each as wide as its name at the gallery's text size, 0.04 apart.
+    static std::pair<float, float> TabAt(const std::string &page) {
+        const float size = 0.016f, gap = 0.04f;
+        const char *const order[] = {"Start",        "Text edit",    "Panels", "Icons",
+                                     "Manipulators", "Buttons",      "Popup",  "Icon widgets",
+                                     "Navigation",   "Many widgets", "Slider", "Wheel",
+                                     "Select",       "Properties",   "Boxes"};
+        float x = -1.0f + gap / 2;
+        for (const char *name : order) {
+            float length = quiver_text_line_length(size, QUIVER_T_SPACE, name, uint(-1));
+            if (page == name) return {x + length / 2, kAspect - 0.12f * 0.6f + size / 2};
+            x += length + gap;
+        }
+        ADD_FAILURE() << "no tab " << page;
+        return {0.0f, 0.0f};
     }
 
     // The pixel (R, G, B) at a point of the window's pointer space.
