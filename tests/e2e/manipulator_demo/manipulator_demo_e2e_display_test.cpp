@@ -122,4 +122,9 @@ TEST_F(ManipulatorDemo, TheExitIconEndsTheProgramWithZero) {
     EXPECT_EQ(program_.wait_exit(), 0);
 }
 
+TEST_F(ManipulatorDemo, ClosingTheWindowEndsTheProgramWithZero) {
+    program_.send_delete_window();
+    EXPECT_EQ(program_.wait_exit(), 0);
+}
+
 }  // namespace
