@@ -59,10 +59,14 @@ TEST_F(AudioPlatformTest, TheHeldRightButtonIsHeardAsTheToneAtItsPitchAndRelease
     // first that saw the release, and at most the time the test took for it.
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(program_.input_seen("+b3"));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(program_.wait_animation(1000));
     ASSERT_TRUE(program_.input_seen("-b3"));
     const double held = Since(pressed);
-    std::this_thread::sleep_for(500ms);
+    // Half a second more recorded after the release.
+    const size_t released = program_.read_file("out.wav").size();
+    ASSERT_TRUE(
+        wait_until([&] { return program_.read_file("out.wav").size() >= released + 48000 * 4 / 2; },
+                   std::chrono::seconds(60)));
 
     Recording r;
     ASSERT_TRUE(wav_read(program_.dir() + "/out.wav", &r));
@@ -159,7 +163,7 @@ TEST_F(AudioPlatformTestWithoutDevices, SaysSoOnceWhileRunningAndTheProgramGoesO
         if (x == 0.3f) program_.input("+b3");
         if (x == -0.3f) program_.input("-b3");
     }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program_.wait_animation(300));  // frames go on after the release
     EXPECT_TRUE(program_.running());
     std::string err = program_.read_file("my_stderr.txt");
     size_t lines = 0;

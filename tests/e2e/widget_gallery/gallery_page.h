@@ -21,7 +21,9 @@ public:
 protected:
     void Open(const std::string &page) { ASSERT_TRUE(gallery_start(server_, program_, page)); }
 
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // At least ms, and frames drawn after that: however slow the frames,
+    // they have handled what was sent and ended what animates that long.
+    void settle(int ms) { EXPECT_TRUE(program_.wait_animation(ms)) << "no frames drawn"; }
 
     // Moves the pointer to a point of pointer space and waits until a frame
     // has drawn the page with it there (what it hovers is lit).
