@@ -28,6 +28,8 @@ void h_name_copy(char *destination, const char *name) {
 uint h_pointer_button_count(uint slot) { return h_tracked_buttons(h_pointer_slots[slot]); }
 
 bool h_pointer_change_would_lose(uint slot, const boolean *buttons) {
+    // Frames see (and the frame end settles) the counted slots only.
+    if (slot >= hatch_get_input_state()->pointer_count) return false;
     const HPointer &pointer = h_pointer_slots[slot];
     uint count = h_tracked_buttons(pointer);
     for (uint b = 0; b < count; b++)

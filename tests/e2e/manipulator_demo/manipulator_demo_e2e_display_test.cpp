@@ -118,7 +118,7 @@ TEST_F(ManipulatorDemo, TheExitIconEndsTheProgramWithZero) {
     to(0.15f, kMenuY);
     settle(200);
     press();
-    release();
+    program_.input("-b1");  // the release ends it: no frame after it
     EXPECT_EQ(program_.wait_exit(), 0);
 }
 
