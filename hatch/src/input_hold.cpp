@@ -80,10 +80,9 @@ bool h_input_release() {
         h_held_apply(held);
         if (h_platform.quit) break;
     }
-    if (h_held_empty()) {
-        h_held.clear();
-        h_held_next = 0;
-    }
+    // What was taken goes; the rest moves to the front (no allocation).
+    h_held.erase(h_held.begin(), h_held.begin() + std::ptrdiff_t(h_held_next));
+    h_held_next = 0;
     return !h_platform.quit;
 }
 
