@@ -9,6 +9,11 @@ set(PROJECT_TEST_SUFFIX_RULE "_(unit|display)_test\\.(c|cpp)$")
 # SOURCES are tests and must follow the suffix rule; SUPPORT are the fixtures
 # they share. DISPLAY marks tests that need an X server; a build without a
 # window system (HATCH_WINDOW_SYSTEM=fake) skips them.
+
+# The exit status a test program ends with when it cannot run here (no
+# display); ctest reports it as skipped.
+set(PROJECT_SKIP_RETURN_CODE 77)
+
 function(project_add_test name)
   cmake_parse_arguments(T "DISPLAY" "" "SOURCES;SUPPORT;LIBS;LABELS" ${ARGN})
   if(NOT T_SOURCES)
@@ -39,6 +44,11 @@ function(project_add_test name)
   set(labels ${T_LABELS})
   if(T_DISPLAY)
     list(APPEND labels display)
+    if(NOT CMAKE_CROSSCOMPILING)
+      # Without a display the program ends as skipped (see the source).
+      target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/display_required.cpp)
+      target_compile_definitions(${name} PRIVATE PROJECT_SKIP_RETURN_CODE=${PROJECT_SKIP_RETURN_CODE})
+    endif()
   else()
     list(APPEND labels unit)
   endif()
@@ -52,7 +62,7 @@ function(project_add_test name)
   else()
     gtest_discover_tests(${name}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}"
+      PROPERTIES LABELS "${labels}" SKIP_RETURN_CODE ${PROJECT_SKIP_RETURN_CODE}
       DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -1,6 +1,8 @@
 // The support library's one place for messages and exits.
 #include "report.h"
 
+#include "ambit_fatal.h"
+
 #include <cstdarg>
 #include <cstdlib>
 
@@ -16,10 +18,7 @@ void report(FILE *stream, const char *format, ...) {
 void fatal(const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::fflush(stdout);
-    std::_Exit(1);
+    ambit_fatal_v(AmbitFatalEnd::IMMEDIATE, format, arguments);
 }
 
 }  // namespace ambit

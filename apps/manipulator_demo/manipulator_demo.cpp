@@ -328,9 +328,7 @@ uint mode_from_environment() {
     return *end == '\0' && mode >= 0 && mode < long(kModes) ? uint(mode) : 0;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int demo_start(int argc, char **argv) {
     quiver_translation_load();
     hatch_init(0, argc, argv, 0, 0, 16, TRUE, "Quiver Manipulator Demo");
     gl_context_update();
@@ -346,4 +344,12 @@ int main(int argc, char **argv) {
     hatch_action_func_set(action, nullptr);
     hatch_launch_main_loop();
     return 1;
+}
+
+}  // namespace
+
+// Closing the window is a normal end, as are Q and the exit icon.
+int main(int argc, char **argv) {
+    demo_start(argc, argv);
+    return 0;
 }

@@ -70,6 +70,27 @@ void BM_FrameWithInput(benchmark::State &state) {
 }
 BENCHMARK(BM_FrameWithInput);
 
+// A fast clicker: a press and its release before every other frame, among
+// moves; each release waits for the next frame (the held input replayed).
+void BM_FrameWithClicks(benchmark::State &state) {
+    StartPlatform();
+    int step = 0;
+    for (auto _ : state) {
+        step++;
+        h_fake().counter += 16666667;
+        h_fake().cursor_x = 400 + step % 50;
+        h_fake_push(H_WM_MOUSEMOVE);
+        if (step % 2 == 0) {
+            h_fake_push(H_WM_LBUTTONDOWN);
+            h_fake_push(H_WM_MOUSEMOVE);
+            h_fake_push(H_WM_LBUTTONUP);
+        }
+        h_fake().default_handled.clear();
+        h_main_loop_frame();
+    }
+}
+BENCHMARK(BM_FrameWithClicks);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -110,10 +110,6 @@ uint hatch_plugin_button_allocate(uint index, const char *name) {
     return (uint)-1;
 }
 
-void hatch_plugin_button_set(uint user_id, uint button, boolean state, uint character) {
-    h_button_event_add(user_id, button, state, character);
-}
-
 void hatch_plugin_button_free(uint button) {
     for (uint i = HATCH_BUTTON_FIRST_FREE; i < HATCH_BUTTON_COUNT; i++)
         if (h_button_table[i].code == button) h_button_table[i].name = h_unnamed;

@@ -63,6 +63,19 @@ void h_pointers_reset();      // clears the 256 slots and allocates the mouse as
 void h_mouse_frame_update();  // cursor read, pending move, warp, slot 0 position
 void h_pointers_frame_begin();
 void h_pointers_frame_end();
+// Slots below H_POINTER_MAX only. A change would lose an edge when it undoes a
+// button change that no frame has seen yet.
+uint h_pointer_button_count(uint slot);
+bool h_pointer_change_would_lose(uint slot, const boolean *buttons);
+void h_pointer_apply(uint slot, float x, float y, const boolean *buttons);
+void h_pointer_free_apply(uint slot);
+
+// Held input (input_hold.cpp): what would undo a change no frame has seen
+// waits for the next frame, and everything after it too, in order.
+void h_input_hold_reset();
+bool h_input_holding();
+void h_input_message(const HMessage &message);  // the window procedure now, or held
+bool h_input_release();  // the held input up to the next edge; false once the window closed
 
 // Axes (axes.cpp)
 void h_axes_reset();
@@ -73,3 +86,4 @@ void h_clock_advance(HInputState *input);
 
 // Window procedure state (window_proc.cpp)
 void h_window_proc_reset();
+bool h_window_proc_would_lose(const HMessage &message);

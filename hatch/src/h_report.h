@@ -10,5 +10,6 @@
 void h_report(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // Misuse or a start-up failure the platform cannot continue from: the message
-// on standard output, then the process ends with exit code 0.
+// on standard output and the terminal, then the process ends with the fatal
+// status (ambit_fatal.h).
 [[noreturn]] void h_fatal(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,10 +2,11 @@
 // loaded plug-ins and the reset draw target.
 #include "h_core.h"
 
+#include "ambit_fatal.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 HPlatform h_platform;
 
@@ -30,14 +31,12 @@ void h_streams_redirect() {
 [[noreturn]] void h_context_failure_exit() { h_fatal("%s", h_context_failure); }
 
 // Without a window system nothing can run; say so also where the user
-// started the program, since the streams already go to files.
-[[noreturn]] void h_no_display_exit(int terminal_stderr) {
+// started the program (fatal ends write there), since the streams already go
+// to files.
+[[noreturn]] void h_no_display_exit() {
     const char *text = "HATCH Error: Cannot connect to the display.";
     h_ws_message_box(text, "ERROR");
-    if (FILE *terminal = terminal_stderr >= 0 ? fdopen(terminal_stderr, "w") : nullptr) {
-        h_report(terminal, "%s\n%s\n", text, h_context_failure);
-        fclose(terminal);
-    }
+    ambit_fatal_terminal_line(text);
     h_context_failure_exit();
 }
 
@@ -64,7 +63,8 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     (void)argv;
     HPlatform &p = h_platform;
     HInputState *input = hatch_get_input_state();
-    int terminal_stderr = dup(STDERR_FILENO);
+    // Kept for the life of the process: fatal ends say why there too.
+    ambit_fatal_terminal_keep();
 
     h_streams_redirect();
     p.gl_context_update = nullptr;
@@ -72,8 +72,7 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     h_buttons_build();
     h_platform_reset(input);
 
-    if (!h_ws_connect()) h_no_display_exit(terminal_stderr);
-    if (terminal_stderr >= 0) close(terminal_stderr);
+    if (!h_ws_connect()) h_no_display_exit();
     h_screen_size_refresh();
     p.desktop_width = p.screen_width;
     p.desktop_height = p.screen_height;

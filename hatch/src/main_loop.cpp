@@ -44,9 +44,11 @@ void h_main_loop_begin() {
 
 bool h_main_loop_frame() {
     HInputState *input = &h_input_state;
+    // What an earlier frame held back comes first, then the new messages.
+    if (!h_input_release()) return false;
     HMessage message;
     while (h_ws_message_next(&message)) {
-        h_window_proc(message);
+        h_input_message(message);
         if (h_platform.quit) return false;
     }
 

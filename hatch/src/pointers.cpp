@@ -25,6 +25,30 @@ void h_name_copy(char *destination, const char *name) {
 
 }  // namespace
 
+uint h_pointer_button_count(uint slot) { return h_tracked_buttons(h_pointer_slots[slot]); }
+
+bool h_pointer_change_would_lose(uint slot, const boolean *buttons) {
+    // Frames see (and the frame end settles) the counted slots only.
+    if (slot >= hatch_get_input_state()->pointer_count) return false;
+    const HPointer &pointer = h_pointer_slots[slot];
+    uint count = h_tracked_buttons(pointer);
+    for (uint b = 0; b < count; b++)
+        if (pointer.button[b] != pointer.last_button[b] &&
+            (buttons[b] != FALSE) != (pointer.button[b] != FALSE))
+            return true;
+    return false;
+}
+
+void h_pointer_apply(uint slot, float x, float y, const boolean *buttons) {
+    HPointer &pointer = h_pointer_slots[slot];
+    pointer.pointer_x = x;
+    pointer.pointer_y = y;
+    if (buttons != nullptr)
+        memcpy(pointer.button, buttons, h_tracked_buttons(pointer) * sizeof(boolean));
+}
+
+void h_pointer_free_apply(uint slot) { h_pointer_slots[slot].name[0] = '\0'; }
+
 void h_pointers_reset() {
     HInputState *input = hatch_get_input_state();
     for (HPointer &pointer : h_pointer_slots) {
@@ -115,19 +139,6 @@ uint hatch_plugin_pointer_allocate(uint user_id, uint button_count, float x, flo
     h_name_copy(pointer.name, name);
     input->pointer_count = std::max(input->pointer_count, slot + 1);
     return slot;
-}
-
-void hatch_plugin_pointer_set(uint pointer, float x, float y, const boolean *buttons) {
-    if (pointer >= H_POINTER_MAX) return;
-    HPointer &slot = h_pointer_slots[pointer];
-    slot.pointer_x = x;
-    slot.pointer_y = y;
-    if (buttons != nullptr) memcpy(slot.button, buttons, h_tracked_buttons(slot) * sizeof(boolean));
-}
-
-void hatch_plugin_pointer_free(uint pointer) {
-    if (pointer >= H_POINTER_MAX) return;
-    h_pointer_slots[pointer].name[0] = '\0';
 }
 
 void hatch_set_mouse_warp(boolean warp) { h_platform.mouse_warp = warp != FALSE; }

@@ -1,8 +1,9 @@
 // The platform layer's one place for messages and exits.
 #include "h_report.h"
 
+#include "ambit_fatal.h"
+
 #include <cstdarg>
-#include <cstdlib>
 
 void h_report(FILE *stream, const char *format, ...) {
     va_list arguments;
@@ -15,7 +16,5 @@ void h_report(FILE *stream, const char *format, ...) {
 void h_fatal(const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stdout, format, arguments);
-    va_end(arguments);
-    std::exit(0);
+    ambit_fatal_v(AmbitFatalEnd::EXIT_HANDLERS, format, arguments);
 }

@@ -51,8 +51,12 @@ void h_key_up(uint key, uint extra) {
 
 // Mouse buttons of slot 0; -1 for a plain move. Pen and touch come as touch
 // pointers, so their synthesised mouse messages are ignored here.
+bool h_from_pen_or_touch(const HMessage &message) {
+    return (message.extra_info & ~(uintptr_t)0xFF) == H_PEN_TOUCH_SIGNATURE;
+}
+
 void h_mouse_button(const HMessage &message, int button, boolean state) {
-    if ((message.extra_info & ~(uintptr_t)0xFF) == H_PEN_TOUCH_SIGNATURE) return;
+    if (h_from_pen_or_touch(message)) return;
     HPointer &mouse = hatch_get_input_state()->pointers[0];
     if (button >= 0) mouse.button[button] = state;
     bool held = mouse.button[0] || mouse.button[1] || mouse.button[2];
@@ -83,18 +87,18 @@ void h_touch(const HMessage &message) {
                 uint slot = hatch_plugin_pointer_allocate(1, 1, x, y, "Touch");
                 if (slot < h_touch_ids.size()) {
                     h_touch_ids[slot] = (int32_t)point.id;
-                    hatch_plugin_pointer_set(slot, x, y, &held);
+                    h_pointer_apply(slot, x, y, &held);
                 }
             }
             if (point.flags & H_TOUCHEVENTF_MOVE) {
                 uint slot = h_touch_slot_find(point.id);
-                if (slot != (uint)-1) hatch_plugin_pointer_set(slot, x, y, &held);
+                if (slot != (uint)-1) h_pointer_apply(slot, x, y, &held);
             }
             if (point.flags & H_TOUCHEVENTF_UP) {
                 uint slot = h_touch_slot_find(point.id);
                 if (slot != (uint)-1) {
-                    hatch_plugin_pointer_set(slot, x, y, &released);
-                    hatch_plugin_pointer_free(slot);
+                    h_pointer_apply(slot, x, y, &released);
+                    h_pointer_free_apply(slot);
                     h_touch_ids[slot] = -1;
                 }
             }
@@ -103,9 +107,57 @@ void h_touch(const HMessage &message) {
     h_ws_touch_handle_close(message.lparam);
 }
 
+// The mouse button a message presses (state true) or releases; -1 for none.
+int h_mouse_button_of(uint32_t message, boolean *state) {
+    *state =
+        message == H_WM_LBUTTONDOWN || message == H_WM_RBUTTONDOWN || message == H_WM_MBUTTONDOWN;
+    switch (message) {
+        case H_WM_LBUTTONDOWN:
+        case H_WM_LBUTTONUP:
+        case H_WM_NCLBUTTONUP:
+            return 0;
+        case H_WM_RBUTTONDOWN:
+        case H_WM_RBUTTONUP:
+        case H_WM_NCRBUTTONUP:
+            return 1;
+        case H_WM_MBUTTONDOWN:
+        case H_WM_MBUTTONUP:
+        case H_WM_NCMBUTTONUP:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+// A lift of a touch point whose press no frame has seen yet.
+bool h_touch_would_lose(const HMessage &message) {
+    if (h_touch_ids.empty() || !h_ws_touch_available()) return false;
+    uint count = (uint)message.wparam;
+    std::vector<HTouchPoint> points(count);
+    if (count == 0 || !h_ws_touch_info_get(message.lparam, count, points.data())) return false;
+    const HPointer *pointers = hatch_get_input_state()->pointers;
+    for (const HTouchPoint &point : points) {
+        if (!(point.flags & H_TOUCHEVENTF_UP)) continue;
+        uint slot = h_touch_slot_find(point.id);
+        if (slot != (uint)-1 && pointers[slot].button[0] && !pointers[slot].last_button[0])
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
+bool h_window_proc_would_lose(const HMessage &message) {
+    if (message.message == H_WM_TOUCH) return h_touch_would_lose(message);
+    boolean state = FALSE;
+    int button = h_mouse_button_of(message.message, &state);
+    if (button < 0 || h_from_pen_or_touch(message)) return false;
+    const HPointer &mouse = hatch_get_input_state()->pointers[0];
+    return mouse.button[button] != mouse.last_button[button] && state != mouse.button[button];
+}
+
 void h_window_proc_reset() {
+    h_input_hold_reset();
     h_platform.control_held = false;
     h_platform.shift_held = false;
     h_platform.quit = false;

@@ -171,7 +171,7 @@ TEST_F(ImageWarpTest, NoSharedContextEndsTheProcess) {
             hatch_plugin_callback_set_image_warp([](HInputState *) -> boolean { return FALSE; },
                                                  "w");
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(1), "");
     EXPECT_EQ(h_test_file_read(log), "Hatch: ERROR: h_create_context\n");
 }
 #endif

@@ -167,7 +167,8 @@ TEST_F(CoreTest, ClassicFallbackWithoutStereoStopsAskingForStereo) {
 // Death tests on Windows run the test again in a new process, which works
 // in a scratch directory of its own; the files it leaves are not found here.
 #ifndef _WIN32
-// Start-up failures end the process with code 0 after saying why.
+// Start-up failures end the process with a failure status after saying why,
+// in the diagnostics files and on the standard error it was started with.
 TEST_F(CoreTest, StartUpFailuresExitWithTheirMessages) {
     struct Case {
         const char *name;
@@ -199,7 +200,7 @@ TEST_F(CoreTest, StartUpFailuresExitWithTheirMessages) {
         h_fake_reset();
         c.configure(h_fake());
         EXPECT_EXIT(hatch_init(0, 0, nullptr, 800, 600, 0, FALSE, "failing"),
-                    testing::ExitedWithCode(0), "");
+                    testing::ExitedWithCode(1), "HATCH Error: Failed to create OpenGL Context\n$");
         std::string out = ReadFile("my_stdout.txt");
         std::string err = ReadFile("my_stderr.txt");
         const std::string last = "HATCH Error: Failed to create OpenGL Context";

@@ -241,8 +241,11 @@ TEST_F(CoreTest, TouchPointsBecomeTouchPointersForTheirLifetime) {
     EXPECT_EQ(input()->pointer_count, 2u);
 
     // The freed slot is taken by the next touch; its id table entry was cleared.
+    // Lifted before any frame saw it down: that frame sees the press, the next the lift.
     h_fake_touch({{40000, 30000, 9, H_TOUCHEVENTF_DOWN}});
     h_fake_touch({{40000, 30000, 7, H_TOUCHEVENTF_UP}, {40000, 30000, 9, H_TOUCHEVENTF_UP}});
+    ASSERT_TRUE(Frame());
+    EXPECT_TRUE(input()->pointers[2].button[0]);
     ASSERT_TRUE(Frame());
     EXPECT_STREQ(input()->pointers[1].name, "");
     EXPECT_STREQ(input()->pointers[2].name, "");

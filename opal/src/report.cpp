@@ -1,9 +1,10 @@
 // The renderer's one place for messages and exits.
 #include "o_report.h"
 
+#include "ambit_fatal.h"
+
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 
 namespace opal {
 
@@ -17,9 +18,7 @@ void report(const char *format, ...) {
 void fatal(const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vprintf(format, arguments);
-    va_end(arguments);
-    std::exit(0);
+    ambit_fatal_v(AmbitFatalEnd::EXIT_HANDLERS, format, arguments);
 }
 
 }  // namespace opal

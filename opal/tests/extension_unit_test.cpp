@@ -42,7 +42,7 @@ TEST(StartUpDeathTest, NoExtensionStringEndsTheProcessWithTheShaderMessage) {
             o_init(nullptr);
             std::printf("not reached\n");
         },
-        testing::ExitedWithCode(0), "^OPAL Error: Shaders not supported\\.\n$");
+        testing::ExitedWithCode(1), "^OPAL Error: Shaders not supported\\.\n$");
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(MatrixStackDeathTest, EighthPushIsFatalWithDepth) {
             for (int i = 0; i < 8; i++) o_matrix_push(&m);
             std::printf("not reached\n");
         },
-        testing::ExitedWithCode(0),
+        testing::ExitedWithCode(1),
         "OPAL Error: o_matrix_pop one too many \\(7\\) matrixes in the stack\\.\n");
 }
 
@@ -158,7 +158,7 @@ TEST(MatrixStackDeathTest, PopAtDepthZeroIsFatal) {
             o_matrix_pop(&m);
             std::printf("not reached\n");
         },
-        testing::ExitedWithCode(0), "OPAL Error: o_matrix_pop one too many times\\.\n");
+        testing::ExitedWithCode(1), "OPAL Error: o_matrix_pop one too many times\\.\n");
 }
 
 }  // namespace

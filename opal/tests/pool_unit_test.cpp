@@ -94,7 +94,7 @@ TEST_P(PoolSectionDeathTest, ReservingPastCapacityIsFatal) {
             o_array_section_allocate(pool, c.request);
             std::printf("not reached\n");
         },
-        testing::ExitedWithCode(0), c.message);
+        testing::ExitedWithCode(1), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ambit_file.h"
 #include "p_internal.h"
 
 namespace {
@@ -149,8 +150,15 @@ ParcelStream *p_file_read_stream(FILE *file) {
 extern "C" {
 
 ParcelStream *parcel_file_read_open(const char *path) {
-    FILE *f = open_unbuffered(path, "rb");
-    return f ? p_file_read_stream(f) : nullptr;
+    if (!path) return nullptr;
+    const char *refusal = nullptr;
+    FILE *f = ambit_file_read_open(path, "rb", &refusal);
+    if (!f) {
+        if (refusal) p_report("PARCEL Error: %s is %s; it is not read\n", path, refusal);
+        return nullptr;
+    }
+    setvbuf(f, nullptr, _IONBF, 0);
+    return p_file_read_stream(f);
 }
 
 ParcelStream *parcel_file_write_open(const char *path) {

@@ -6,11 +6,15 @@
 
 #include <alsa/asoundlib.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -172,11 +176,24 @@ public:
         record_pace_.rate = record_.rate;
         record_pace_.margin = double(record_.buffer);
         record_pace_.start(now);
-        for (;;) {
+        while (!stopping_.load()) {
             playback_step(now_seconds());
             capture_step(now_seconds());
             sleep_seconds(0.5 * period_ / rate);
         }
+        // Closing finishes what a device writes (a WAV file's header sizes).
+        pcm_close(play_);
+        pcm_close(record_);
+        std::lock_guard<std::mutex> lock(end_mutex_);
+        ended_ = true;
+        end_.notify_all();
+    }
+
+    // From the process's end: the thread closes its devices and stops.
+    void stop() {
+        stopping_.store(true);
+        std::unique_lock<std::mutex> lock(end_mutex_);
+        end_.wait_for(lock, std::chrono::seconds(2), [this] { return ended_; });
     }
 
 private:
@@ -260,7 +277,21 @@ private:
     Pacer play_pace_, record_pace_;
     unsigned period_ = 480, record_chunk_ = 0;
     std::vector<int16_t> mixed_, device_out_, recorded_;
+    std::atomic<bool> stopping_{false};
+    std::mutex end_mutex_;
+    std::condition_variable end_;
+    bool ended_ = false;
 };
+
+DeviceThread *g_device_thread = nullptr;
+
+// Runs when the process ends normally (or the library is unloaded): the
+// devices are closed first, so the files they write are complete.
+struct DeviceThreadEnd {
+    ~DeviceThreadEnd() {
+        if (g_device_thread != nullptr) g_device_thread->stop();
+    }
+} g_device_thread_end;
 
 void alsa_quiet(const char *, int, const char *, int, const char *, ...) {}
 
@@ -271,6 +302,7 @@ void device_messages_quiet() { snd_lib_error_set_handler(alsa_quiet); }
 void device_thread_start(Mixer *mixer, CaptureRing *capture, const DeviceNames &names) {
     // Kept for the life of the process, like the thread.
     DeviceThread *thread = new DeviceThread(mixer, capture, names);
+    g_device_thread = thread;
     std::thread([thread] { thread->run(); }).detach();
 }
 

@@ -19,7 +19,8 @@ struct DeviceNames {
 // Quiets ALSA's own messages (this unit says once what went wrong); call
 // before any other ALSA call.
 void device_messages_quiet();
-// Starts the thread; it runs for the life of the process.
+// Starts the thread; it runs for the life of the process and closes its
+// devices when the process ends normally (a device that fails is closed at once).
 void device_thread_start(Mixer *mixer, CaptureRing *capture, const DeviceNames &names);
 
 }  // namespace audio

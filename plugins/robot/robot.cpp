@@ -3,6 +3,7 @@
 // key and character events, screenshots), times every frame and ends the
 // process with a JSON report after the last line. See README.md.
 #include "ambit.h"
+#include "ambit_file.h"
 #include "hatch.h"
 #include "robot_script.h"
 #include "robot_stats.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -312,13 +312,18 @@ void robot_frame(HInputState *input) {
 }
 
 bool robot_script_load(std::string *error) {
-    std::ifstream in(robot_script_file, std::ios::binary);
-    if (!in) {
-        *error = "no robot_script.txt in the working directory";
+    const char *refusal = nullptr;
+    FILE *in = ambit_file_read_open(robot_script_file, "rb", &refusal);
+    if (in == nullptr) {
+        *error = refusal != nullptr ? std::string(robot_script_file) + " is " + refusal
+                                    : "no robot_script.txt in the working directory";
         return false;
     }
     std::stringstream text;
-    text << in.rdbuf();
+    char chunk[4096];
+    for (size_t got; (got = fread(chunk, 1, sizeof chunk, in)) > 0;)
+        text.write(chunk, std::streamsize(got));
+    fclose(in);
     std::string reason;
     if (!robot_script_parse(text.str(), &robot_script, &reason)) {
         *error = std::string(robot_script_file) + " " + reason;

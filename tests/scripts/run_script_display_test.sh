@@ -5,6 +5,11 @@
 # frame as PROGRAM_END asks.
 #   run_script_display_test.sh <source dir> <build dir> <program_end plug-in>
 set -u
+# Without a display the programs cannot run: skipped (77), not passed.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display (DISPLAY is not set): skipped."
+    exit 77
+fi
 src=$1
 build=$2
 plugin=$3

@@ -7,6 +7,11 @@
 # program runs 30 frames with the plug-in beside it and ends itself with 0.
 #   examples_display_test.sh <build dir> <version> <C compiler> <C++ compiler>
 set -eu
+# Without a display the programs cannot run: skipped (77), not passed.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display (DISPLAY is not set): skipped."
+    exit 77
+fi
 build=$1
 version=$2
 export CC=$3 CXX=$4

@@ -8,6 +8,11 @@ set -eu
 build=$1
 here=$2
 cc=$3
+# Without a display the programs cannot run: skipped (77), not passed.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No X display (DISPLAY is not set): skipped."
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

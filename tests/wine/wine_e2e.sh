@@ -156,7 +156,9 @@ platform_test)
         xdotool key --clearmodifiers alt+F4
         wait_exit 10
         kill $OWNER 2>/dev/null
-        sleep 1
+        # The next attempt starts once this owner has let the clipboard go.
+        wait $OWNER 2>/dev/null
+        wait_for 20 sh -c '! xclip -o -selection clipboard 2>/dev/null | grep -q "another client"'
     done
     kill $OWNER 2>/dev/null
     has_text "$RUN/my_stdout.txt" "reading out text from another client form the clipboard" &&
@@ -167,11 +169,15 @@ platform_test)
         fail "xclip reads \"$clip\""
 
     # The keys of the X11 end-to-end test, with the lines it expects.
+    # Each key is sent once the program has printed the one before it.
+    released=0
     for key in a F1 F2 "F3 F1"; do
         xdotool key $key
-        sleep 0.3
+        released=$((released + $(echo $key | wc -w)))
+        wait_for 30 sh -c "[ \$(grep -ac '^Button release' '$RUN/my_stdout.txt') -ge $released ]" ||
+            fail "no release line for $key"
     done
-    wait_for 5 has_text "$RUN/my_stdout.txt" "Test Toggle A is now 0"
+    wait_for 30 has_text "$RUN/my_stdout.txt" "Test Toggle A is now 0"
     expected="Button press A
 Button release A
 Button press F1
@@ -195,9 +201,15 @@ Test toggles: Test Toggle A is now 0"
     client=$(client_geometry)
     IFS='x+' read -r _ _ cx cy <<<"$client"
     xdotool mousemove $((cx + 400)) $((cy + 300))
-    sleep 0.5
-    import -window root "$RUN/platform_test.png"
-    convert "$RUN/platform_test.png" -crop "$client" +repage "$RUN/platform_test_client.png"
+    # Shots until a frame with all four colours is on screen (or the patience is spent).
+    scene_shown() {
+        import -window root "$RUN/platform_test.png"
+        convert "$RUN/platform_test.png" -crop "$client" +repage "$RUN/platform_test_client.png"
+        for colour in "#FF0000" "#FFFF00" "#00FFFF" "#0000FF"; do
+            [ "$(pixels "$RUN/platform_test_client.png" "$colour" 800x600+0+0)" -gt 200 ] || return 1
+        done
+    }
+    wait_for 30 scene_shown
     for colour in "#FF0000" "#FFFF00" "#00FFFF" "#0000FF"; do
         n=$(pixels "$RUN/platform_test_client.png" "$colour" 800x600+0+0)
         [ "$n" -gt 200 ] && pass "$n pixels of $colour in the client area" ||
@@ -240,12 +252,13 @@ pointer)
         mx=$((X + WIDTH / 2 + dx)) my=$((Y + HEIGHT / 2 - dy + 12))
         # A line is printed for a change only: the cursor comes from elsewhere.
         xdotool mousemove $((mx + 30)) $((my + 30))
-        sleep 0.2
+        # Seen there first, so the move back is a change that prints its line.
+        away="pointer 0 \"mouse\" x $(coordinate $((dx + 30))) y $(coordinate $((dy - 30))) "
+        wait_for 30 grep -aqE -- "$away" "$RUN/my_stdout.txt" || fail "no pointer line for $away"
         xdotool mousemove $mx $my
-        sleep 0.4
         want_x=$(coordinate $dx) want_y=$(coordinate $dy)
         pattern="pointer 0 \"mouse\" x $want_x y $want_y "
-        if wait_for 5 grep -aqE -- "$pattern" "$RUN/my_stdout.txt"; then
+        if wait_for 30 grep -aqE -- "$pattern" "$RUN/my_stdout.txt"; then
             pass "cursor at ($mx, $my) is pointer ($want_x, $want_y)"
         else
             fail "no pointer line x $want_x y $want_y: $(grep -a 'pointer 0' "$RUN/my_stdout.txt" | tail -n 2 | tr '\n' '|')"

@@ -47,7 +47,7 @@ bool inside(uint64_t offset, uint64_t length, uint64_t size) {
 // the file is refused, or null when the loader may have it; a file that
 // cannot be opened is left to the loader, which says why.
 const char *unloadable_reason(const char *file) {
-    int fd = open(file, O_RDONLY | O_CLOEXEC);
+    int fd = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a FIFO must not wait for a writer
     if (fd < 0) return nullptr;
     struct stat info;
     const char *reason = nullptr;

@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 
 #include "editor_file.h"
 #include "editor_test_support.h"
@@ -267,6 +270,34 @@ TEST_F(FileTest, AFileThatCannotBeOpenedChangesNothing) {
     EXPECT_FALSE(q_editor_load(path("missing").c_str()));
     EXPECT_FALSE(q_editor_load(nullptr));
     EXPECT_EQ(q_editor_widget_count, 1u);
+}
+
+// Loading must never wait in the open: a FIFO nobody writes to, a directory
+// or a device is refused at once with a message, and the layout stays.
+TEST_F(FileTest, APathThatIsNotARegularFileIsRefusedAtOnce) {
+    const std::string fifo = path("fifo"), directory = path("folder");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    const std::string paths[] = {fifo, directory, "/dev/zero"};
+    q_editor_widget_add(Q_ET_TEXT_BUTTON, 0, 0);
+    for (const std::string &target : paths) {
+        SCOPED_TRACE(target);
+        std::string out;
+        auto loading = std::async(std::launch::async, [&] {
+            return printed([&] { EXPECT_FALSE(q_editor_load(target.c_str())); });
+        });
+        if (loading.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the load waits in the open";
+            int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets it go on
+            if (writer >= 0) close(writer);
+        }
+        out = loading.get();
+        EXPECT_NE(out.find("PARCEL Error: " + target +
+                           " is not a regular file (a FIFO, a device or a directory)"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(q_editor_widget_count, 1u);
+    }
 }
 
 std::vector<std::string> directory_names(const std::filesystem::path &dir) {

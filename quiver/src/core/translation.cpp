@@ -3,6 +3,8 @@
 #include "quiver.h"
 #include "q_translation.h"
 
+#include "ambit_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +95,14 @@ void q_translation_read(FILE *file) {
 }
 
 extern "C" void quiver_translation_load(void) {
-    FILE *file = std::fopen("quiver_language_translation.txt", "r");
-    if (file == nullptr) return;
+    const char *refusal = nullptr;
+    FILE *file = ambit_file_read_open("quiver_language_translation.txt", "r", &refusal);
+    if (file == nullptr) {
+        if (refusal != nullptr)
+            std::printf("quiver: quiver_language_translation.txt is %s; no translation is used\n",
+                        refusal);
+        return;
+    }
     q_translation_read(file);
     std::fclose(file);
 }

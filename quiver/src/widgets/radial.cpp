@@ -4,16 +4,16 @@
 
 #include "q_radial.h"
 
+#include "ambit_fatal.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 QRadialTable &q_radial_table(QRadialTable *&table) {
     if (table == nullptr) {
         table = static_cast<QRadialTable *>(std::calloc(1, sizeof(QRadialTable)));
-        if (table == nullptr) {
-            std::printf("quiver: no memory for the radial widgets' %zu bytes\n", sizeof *table);
-            std::exit(0);
-        }
+        if (table == nullptr)
+            ambit_fatal("quiver: no memory for the radial widgets' %zu bytes\n", sizeof *table);
     }
     return *table;
 }

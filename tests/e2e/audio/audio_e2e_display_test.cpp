@@ -7,6 +7,7 @@
 #include "audio_test_signal.h"
 #include "e2e_program.h"
 #include "private_x_server.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <utility>
@@ -58,10 +59,14 @@ TEST_F(AudioPlatformTest, TheHeldRightButtonIsHeardAsTheToneAtItsPitchAndRelease
     // first that saw the release, and at most the time the test took for it.
     const auto pressed = std::chrono::steady_clock::now();
     ASSERT_TRUE(program_.input_seen("+b3"));
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(program_.wait_animation(1000));
     ASSERT_TRUE(program_.input_seen("-b3"));
     const double held = Since(pressed);
-    std::this_thread::sleep_for(500ms);
+    // Half a second more recorded after the release.
+    const size_t released = program_.read_file("out.wav").size();
+    ASSERT_TRUE(
+        wait_until([&] { return program_.read_file("out.wav").size() >= released + 48000 * 4 / 2; },
+                   std::chrono::seconds(60)));
 
     Recording r;
     ASSERT_TRUE(wav_read(program_.dir() + "/out.wav", &r));
@@ -102,6 +107,37 @@ TEST_F(AudioPlatformTest, KnownCapturedSamplesAreDrawnInThePlot) {
     EXPECT_EQ(program_.read_file("my_stderr.txt"), "");
 }
 
+// The 32-bit little-endian number at offset in the bytes.
+uint32_t U32At(const std::string &bytes, size_t offset) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; i--) value = value << 8 | uint8_t(bytes[offset + size_t(i)]);
+    return value;
+}
+
+TEST_F(AudioPlatformTest, TheRecordingIsFinishedWhenTheProgramEnds) {
+    ASSERT_TRUE(program_.move_seen(0.5f, 0.0f));
+    ASSERT_TRUE(program_.input_seen("+b3"));
+    ASSERT_TRUE(program_.input_seen("-b3"));
+    // Some samples written (the header alone is 44 bytes), then a normal end.
+    ASSERT_TRUE(wait_until([&] { return program_.read_file("out.wav").size() > 44 + 48000; },
+                           std::chrono::seconds(60)));
+    program_.send_delete_window();
+    ASSERT_EQ(program_.wait_exit(), 0);
+
+    // The header's sizes say how much is there: RIFF holds the file after its
+    // first 8 bytes, the data chunk everything after its own 8.
+    std::string wav = program_.read_file("out.wav");
+    ASSERT_GT(wav.size(), 44u);
+    ASSERT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(U32At(wav, 4), wav.size() - 8);
+    size_t data = wav.find("data", 12);
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_EQ(U32At(wav, data + 4), wav.size() - data - 8);
+    Recording r;
+    ASSERT_TRUE(wav_read(program_.dir() + "/out.wav", &r));
+    EXPECT_EQ(r.frames() * r.channels * 2, wav.size() - data - 8);
+}
+
 class AudioPlatformTestWithoutDevices : public AudioPlatformTest {
 protected:
     void SetUp() override { Start("nowhere", "nowhere"); }
@@ -127,7 +163,7 @@ TEST_F(AudioPlatformTestWithoutDevices, SaysSoOnceWhileRunningAndTheProgramGoesO
         if (x == 0.3f) program_.input("+b3");
         if (x == -0.3f) program_.input("-b3");
     }
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program_.wait_animation(300));  // frames go on after the release
     EXPECT_TRUE(program_.running());
     std::string err = program_.read_file("my_stderr.txt");
     size_t lines = 0;

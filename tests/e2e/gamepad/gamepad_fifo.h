@@ -24,6 +24,7 @@ public:
 
     // Before the program starts: the FIFO, the plug-in and the variable.
     bool make(E2eProgram &program, const std::string &plugin_path) {
+        program_ = &program;
         path_ = program.dir() + "/pad";
         program.set_env("GAMEPAD_EVENT_SOURCE", "pad");
         return mkfifo(path_.c_str(), 0600) == 0 && program.copy_in(plugin_path, "gamepad.so");
@@ -67,10 +68,9 @@ public:
         r.key(0, code, down ? 1 : 0);
         return send(r);
     }
-    // Held long enough that a slow frame still sees it down.
+    // Held until the program's frames have seen it down, however slow they are.
     bool tap(uint16_t code) {
-        const bool down = button(code, true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const bool down = button(code, true) && program_->wait_frames();
         return button(code, false) && down;
     }
 
@@ -81,6 +81,7 @@ public:
     }
 
 private:
+    E2eProgram *program_ = nullptr;
     static constexpr float kDeadZone = 0.15f;
     static int32_t axis(float v) {
         return int32_t(std::lround(std::fmax(-1.0f, std::fmin(1.0f, v)) * 32767.0f));

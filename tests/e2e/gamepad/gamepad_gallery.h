@@ -15,7 +15,7 @@ protected:
         ASSERT_TRUE(pad_.make(program_, GAMEPAD_PATH));
         Open(page);
         program_.move_to_pointer(-0.9f, -0.6f);  // the mouse out of the way
-        pause(300);
+        settle(300);
         user_ = pad_.plug_in(program_);
         ASSERT_GE(user_, 0) << program_.output();
     }

@@ -67,17 +67,17 @@ protected:
 TEST_F(GamepadManipulatorDemo, HoldingFaceAOnAnArrowOfThePointTheStickMovesIt) {
     choose(kPosXyz);
     to(0.95f, 0.38f);  // the mouse out of the way: handles rise toward a pointer
-    pause(300);
+    settle(300);
     ASSERT_GE(pad_.plug_in(program_), 0) << program_.output();
     EXPECT_LT(lit_arrow_pixels(program_.capture()), 5);
 
     // A slight lean to the right aims just beside the point: the arrow there.
     ASSERT_TRUE(pad_.stick_reading(0.2f, 0));
-    pause(400);
+    settle(400);
     shot(program_.capture(), "gamepad_demo_aim.png");
     ASSERT_TRUE(pad_.tap(BTN_EAST));
     ASSERT_TRUE(pad_.stick(0, 0));
-    pause(400);
+    settle(400);
     const WindowImage before = program_.capture();
     shot(before, "gamepad_demo_focused.png");
     const Centre start = handles_centre(before);
@@ -87,13 +87,13 @@ TEST_F(GamepadManipulatorDemo, HoldingFaceAOnAnArrowOfThePointTheStickMovesIt) {
     // Face A held while the stick leans: the point goes the way it leans.
     auto drag = [&](float x, const char *name) {
         EXPECT_TRUE(pad_.button(BTN_SOUTH, true));
-        pause(300);
+        settle(300);
         EXPECT_TRUE(pad_.stick_reading(x, 0));
-        pause(600);
+        settle(600);
         EXPECT_TRUE(pad_.stick(0, 0));
-        pause(300);
+        settle(300);
         EXPECT_TRUE(pad_.button(BTN_SOUTH, false));
-        pause(400);
+        settle(400);
         const WindowImage image = program_.capture();
         shot(image, name);
         return handles_centre(image);
@@ -107,9 +107,9 @@ TEST_F(GamepadManipulatorDemo, HoldingFaceAOnAnArrowOfThePointTheStickMovesIt) {
 
     // Face A let go, the stick moves nothing (the scene turns a little meanwhile).
     ASSERT_TRUE(pad_.stick_reading(0.5f, 0));
-    pause(600);
+    settle(600);
     ASSERT_TRUE(pad_.stick(0, 0));
-    pause(400);
+    settle(400);
     const Centre after = handles_centre(program_.capture());
     EXPECT_LT(after.x, left.x + (right.x - start.x) / 4);
     EXPECT_TRUE(program_.running());

@@ -28,14 +28,14 @@ protected:
 
 TEST_F(GamepadSlider, FaceAOpensTheFocusedSliderAndItsValueFollowsTheStick) {
     Start("Slider");
-    pause(1500);  // the sliders appear over the first second
+    settle(1500);  // the sliders appear over the first second
     // Right of the centre the aim (0.4, 0) is nearest to slider 2; slider 1
     // at x 0 is not ahead.
     ASSERT_TRUE(pad_.stick(1, 0));
-    pause(300);
+    settle(300);
     ASSERT_TRUE(pad_.tap(BTN_EAST));
     ASSERT_TRUE(pad_.stick(0, 0));
-    pause(200);
+    settle(200);
     ASSERT_TRUE(pad_.button(BTN_SOUTH, true));
     Expect("slider 2 open");
 
@@ -68,7 +68,7 @@ TEST_F(GamepadSlider, FaceAOpensTheFocusedSliderAndItsValueFollowsTheStick) {
     ASSERT_TRUE(pad_.button(BTN_SOUTH, false));
     Expect("slider 2 closed");
     ASSERT_TRUE(pad_.stick_reading(0.4f, 0));  // a closed ring follows nothing
-    pause(500);
+    settle(500);
     EXPECT_EQ(Reports({"slider "}),
               "slider 2 open\nslider 2 value 0.25\nslider 2 value 0.5\nslider 2 value 0.75\n"
               "slider 2 value 0.9\nslider 2 value 0.75\nslider 2 closed\n");

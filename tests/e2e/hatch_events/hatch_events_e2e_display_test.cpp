@@ -3,6 +3,7 @@
 // and pointer positions, and closing the window ends the program normally.
 #include <gtest/gtest.h>
 
+#include "e2e_process.h"
 #include "event_program.h"
 #include "private_x_server.h"
 
@@ -153,10 +154,19 @@ TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally) {
     }
 }
 
-TEST(HatchEventsWithoutDisplay, SaysSoAndExitsWithCodeZero) {
+// A failure, said in the diagnostics file and where the user started it.
+TEST(HatchEventsWithoutDisplay, SaysSoOnItsStandardErrorAndExitsWithAFailureStatus) {
     EventProgram program;
-    ASSERT_TRUE(program.start(""));
-    EXPECT_EQ(program.wait_exit(), 0);
+    // Its standard error as a terminal would show it; standard output away.
+    ChildProcess run({"sh", "-c", "cd \"$1\" && exec env -u DISPLAY \"$2\" 2>&1 >/dev/null", "sh",
+                      program.dir(), HATCH_EVENTS_PATH});
+    ASSERT_TRUE(run.started());
+    int code = -1;
+    std::string terminal = run.output_to_end(&code, 60000);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(terminal,
+              "HATCH Error: Cannot connect to the display.\n"
+              "HATCH Error: Failed to create OpenGL Context\n");
     EXPECT_NE(program.output().find("HATCH Error: Failed to create OpenGL Context"),
               std::string::npos)
         << program.output();

@@ -27,7 +27,11 @@ namespace {
 constexpr int kWidth = 1200, kHeight = 800;
 constexpr uint kTextButton = 8, kIconButton = 10;  // add popup items
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// At least ms, and frames drawn after that: however slow the frames, they
+// have handled the input and ended what animates over that time.
+void settle(E2eProgram &program, int ms) {
+    EXPECT_TRUE(program.wait_animation(ms)) << "no frames drawn";
+}
 
 // (x, y) of every text button in an export, in list order.
 std::vector<std::pair<float, float>> text_buttons(const std::string &text) {
@@ -48,7 +52,7 @@ protected:
     void Start(E2eProgram &program) {
         ASSERT_TRUE(program.start(server_.display()));
         ASSERT_TRUE(program.wait_window(kWidth, kHeight)) << program.output();
-        pause(800);  // the first frames compile the shaders
+        EXPECT_TRUE(program.wait_frames()) << "no frames drawn";  // the first compile the shaders
     }
 
     // Presses button (1 left, 2 middle, 3 right) at (x, y), moves to (tx, ty)
@@ -56,40 +60,40 @@ protected:
     void Drag(E2eProgram &program, int button, float x, float y, float tx, float ty) {
         const std::string b = std::to_string(button);
         program.move_to_pointer(x, y);
-        pause(300);
+        settle(program, 300);
         program.input("+b" + b);
-        pause(300);
+        settle(program, 300);
         for (int step = 1; step <= 8; step++) {
             program.move_to_pointer(x + (tx - x) * float(step) / 8, y + (ty - y) * float(step) / 8);
-            pause(60);
+            settle(program, 60);
         }
-        pause(300);
+        settle(program, 300);
         program.input("-b" + b);
-        pause(400);
+        settle(program, 400);
     }
     void Click(E2eProgram &program, float x, float y) { Drag(program, 1, x, y, x, y); }
     // The add popup: right-drag 0.2 from (x, y) towards the item.
     void Add(E2eProgram &program, uint item, float x, float y) {
         const float angle = float(item) * 6.2831853f / 19.0f;
         Drag(program, 3, x, y, x + 0.2f * std::sin(angle), y + 0.2f * std::cos(angle));
-        pause(600);  // the popup closes
+        settle(program, 600);  // the popup closes
     }
     // The frame after the last export's middle click, as shown.
     void Shot(E2eProgram &program, const char *name) {
-        pause(400);
+        settle(program, 400);
         e2e_shot_save(program.capture(), name);
     }
     void Keys(E2eProgram &program, const std::string &script) {
         program.input(script);
-        pause(500);
+        settle(program, 500);
     }
     // A middle click; returns the export it wrote to output.txt.
     std::string Export(E2eProgram &program) {
         std::remove((program.dir() + "/output.txt").c_str());
         program.move_to_pointer(0.9f, 0.6f);
-        pause(200);
+        settle(program, 200);
         program.input("+b2");
-        pause(400);
+        settle(program, 400);
         program.input("-b2");
         EXPECT_TRUE(program.wait_file("output.txt", "}\n"));
         return program.read_file("output.txt");
@@ -127,7 +131,7 @@ TEST_F(LayoutEditor, AddTwoDragOneUndoTwiceRedoOnce) {
 TEST_F(LayoutEditor, ReleasingNearThePressAddsNothingAndDeleteRemovesTheSelected) {
     Start(editor_);
     Drag(editor_, 3, 0.1f, 0.1f, 0.16f, 0.14f);  // 0.07 from the press
-    pause(600);
+    settle(editor_, 600);
     EXPECT_EQ(text_buttons(Export(editor_)).size(), 0u);
     Add(editor_, kTextButton, -0.2f, 0.3f);
     Add(editor_, kIconButton, 0.4f, -0.2f);
@@ -171,7 +175,7 @@ TEST_F(LayoutEditor, AKillAfterAnUnsavedChangeLeavesARecoveryFileThatLoadsIntoTh
     const std::string before = Export(editor_);
     ASSERT_TRUE(wait_until([&] { return editor_.file_exists("layout_editor.recovery"); },
                            std::chrono::seconds(20)));
-    pause(6000);  // past the interval, so the second add is in it too
+    settle(editor_, 6000);  // past the interval, so the second add is in it too
     editor_.kill_now();
     const std::string recovery = editor_.read_file("layout_editor.recovery");
     ASSERT_FALSE(recovery.empty());

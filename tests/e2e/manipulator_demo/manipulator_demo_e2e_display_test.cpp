@@ -43,7 +43,7 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
     EXPECT_GT(grid_at_start, 100) << "the grid shows at start";
     // the POINT handle at the origin, lit under the pointer, at scale 1
     to(0, 0);
-    pause(400);
+    settle(400);
     const int small = highlight_pixels(program_.capture(), program_.root_of(0, 0), 60);
     EXPECT_GT(small, 20) << "the POINT handle shows at the origin";
 
@@ -56,7 +56,7 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
         for (int q = 0; q < 8 && !traced; q++) {
             const float a = kPi / 8 + float(q) * kPi / 4;
             to(r * std::cos(a), r * std::sin(a));
-            pause(150);
+            settle(150);
             press();
             glide(r * std::cos(a), r * std::sin(a), 0.2f * std::cos(a + 0.6f),
                   0.2f * std::sin(a + 0.6f), 3);
@@ -70,10 +70,10 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
     // POINT PLANE: the handle at the origin follows the pointer in the plane x = 0
     choose(2);
     to(0, 0);
-    pause(200);
+    settle(200);
     press();
     glide(0, 0, 0.12f, 0.08f);
-    pause(300);
+    settle(300);
     EXPECT_GT(highlight_pixels(program_.capture(), program_.root_of(0.12f, 0.08f), 40), 20)
         << "the highlighted handle is under the pointer";
     EXPECT_EQ(highlight_pixels(program_.capture(), program_.root_of(0, 0), 15), 0)
@@ -83,30 +83,30 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
 
     // Scale to 1: around the slider's press point, across the top from the left
     to(-0.05f, kMenuY);
-    pause(200);
+    settle(200);
     press();
     const float cx = -0.05f, cy = kMenuY;
     glide(cx, cy, cx, cy - 0.35f);
     glide(cx, cy - 0.35f, cx - 0.35f, cy);
     glide(cx - 0.35f, cy, cx - 0.25f, cy + 0.25f);
     glide(cx - 0.25f, cy + 0.25f, cx + 0.025f, cy + 0.35f);
-    pause(200);
+    settle(200);
     release();
     shot("demo_scale_1.png");
     choose(0);  // POINT again: its handle still at the origin
     to(0, 0);
-    pause(400);
+    settle(400);
     const int doubled = highlight_pixels(program_.capture(), program_.root_of(0, 0), 60);
     EXPECT_GT(doubled, 3 * small) << "twice the size: about four times the pixels";
     shot("demo_point_doubled.png");
 
     // Lines off: the grid goes
     to(0.05f, kMenuY);
-    pause(200);
+    settle(200);
     press();
     release();
     to(0.3f, 0.3f);
-    pause(400);
+    settle(400);
     EXPECT_LT(grid_pixels(program_.capture()), grid_at_start / 10);
     shot("demo_lines_off.png");
 
@@ -116,9 +116,14 @@ TEST_F(ManipulatorDemo, MenuPicksHandlesDragScaleDoublesLinesHideAndQQuits) {
 
 TEST_F(ManipulatorDemo, TheExitIconEndsTheProgramWithZero) {
     to(0.15f, kMenuY);
-    pause(200);
+    settle(200);
     press();
-    release();
+    program_.input("-b1");  // the release ends it: no frame after it
+    EXPECT_EQ(program_.wait_exit(), 0);
+}
+
+TEST_F(ManipulatorDemo, ClosingTheWindowEndsTheProgramWithZero) {
+    program_.send_delete_window();
     EXPECT_EQ(program_.wait_exit(), 0);
 }
 

@@ -229,8 +229,8 @@ TEST_F(PlatformTest, HeldRightButtonPlaysTheToneWhichFollowsTheMouseUntilRelease
     ASSERT_TRUE(program_.wait_file("test_audio_log.txt", "position 0.2500 -0.1000 -0.2000"));
     program_.input("-b3");
     ASSERT_TRUE(program_.wait_file("test_audio_log.txt", " stop playing 500\n"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // many frames,
-    ASSERT_TRUE(program_.wait_frames(10));                        // however slow they are
+    ASSERT_TRUE(program_.wait_animation(300));  // a while, and many frames
+    ASSERT_TRUE(program_.wait_frames(10));      // however slow they are
 
     std::string log = program_.read_file("test_audio_log.txt");
     PlayLine play;

@@ -204,6 +204,13 @@ bool E2eProgram::wait_frames(int count) {
     return true;
 }
 
+bool E2eProgram::wait_animation(int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end)
+        if (!wait_frames(1)) return false;
+    return wait_frames();
+}
+
 int E2eProgram::frames_drawn() { return damage_ ? damage_drain() : -1; }
 
 bool E2eProgram::input_seen(const std::string &script) {

@@ -70,6 +70,10 @@ public:
     // input() or move_to_pointer(), then wait_frames(): false when the
     // program drew no such frames within the patience.
     bool input_seen(const std::string &script);
+    // Waits until ms have passed and then for frames drawn after that: what
+    // the program animates over that long (a fade, a cross-fade, a ring
+    // opening) has ended, however slow its frames are.
+    bool wait_animation(int ms);
     bool move_seen(float x, float y);
     // Frames drawn since the last call or wait (without waiting), at least
     // as many as counted; -1 when the window is not watched.

@@ -15,6 +15,11 @@ constexpr int kGalleryWidth = 1000, kGalleryHeight = 700;
 // in pointer space.
 constexpr int kGalleryPageCount = 15, kGalleryTabColumns = (kGalleryPageCount + 1) / 2;
 constexpr float kGalleryTabTop = 0.06f, kGalleryTabStep = 0.05f;
+// The pages in tab order, as pages.cpp lists them.
+inline const char *const kGalleryPages[kGalleryPageCount] = {
+    "Start",   "Text edit", "Panels",       "Icons",      "Manipulators",
+    "Buttons", "Popup",     "Icon widgets", "Navigation", "Many widgets",
+    "Slider",  "Wheel",     "Select",       "Properties", "Boxes"};
 inline float gallery_tab_x(int i) {
     return -1.0f + 2.0f / kGalleryTabColumns * (float(i % kGalleryTabColumns) + 0.5f);
 }

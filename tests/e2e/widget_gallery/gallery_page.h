@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery_e2e.h"
+#include "quiver.h"
 
 #include <chrono>
 #include <string>
@@ -20,7 +21,9 @@ public:
 protected:
     void Open(const std::string &page) { ASSERT_TRUE(gallery_start(server_, program_, page)); }
 
-    static void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    // At least ms, and frames drawn after that: however slow the frames,
+    // they have handled what was sent and ended what animates that long.
+    void settle(int ms) { EXPECT_TRUE(program_.wait_animation(ms)) << "no frames drawn"; }
 
     // Moves the pointer to a point of pointer space and waits until a frame
     // has drawn the page with it there (what it hovers is lit).
@@ -40,6 +43,14 @@ protected:
     }
     // A click on the tab of the page at index i of the tab order.
     void ClickTab(int i) { Click(gallery_tab_x(i), gallery_tab_y(i)); }
+
+    // The middle of a page's tab in pointer space.
+    static std::pair<float, float> TabAt(const std::string &page) {
+        for (int i = 0; i < kGalleryPageCount; i++)
+            if (page == kGalleryPages[i]) return {gallery_tab_x(i), gallery_tab_y(i)};
+        ADD_FAILURE() << "no tab " << page;
+        return {0.0f, 0.0f};
+    }
 
     // The pixel (R, G, B) at a point of the window's pointer space.
     static const uint8_t *pixel(const WindowImage &image, float x, float y) {

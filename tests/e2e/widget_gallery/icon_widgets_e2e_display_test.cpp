@@ -19,7 +19,7 @@ class GalleryIconWidgets : public GalleryPage {
 protected:
     void SetUp() override {
         Open("Icon widgets");
-        pause(1500);  // the widgets appear over the first second
+        settle(1500);  // the widgets appear over the first second
     }
     // Blue minus red around a toggle: the toggle is blue while on, red while off.
     static int blueness(const WindowImage &image, float x, float y) {
@@ -70,7 +70,7 @@ TEST_F(GalleryIconWidgets, ThePopupIconOpensItsPopupAndAChoiceClosesIt) {
             std::chrono::seconds(20)))
             << program_.output();
         Input("-b1");
-        pause(500);  // fully open
+        settle(500);  // fully open
         ASSERT_TRUE(program_.wait_frames());
         stays_open = count_of(program_.output(), "popup icon closed\n") == closed_before;
     }

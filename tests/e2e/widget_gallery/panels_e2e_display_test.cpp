@@ -14,8 +14,6 @@
 
 namespace {
 
-void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
 class GalleryPanels : public testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +22,9 @@ protected:
         ASSERT_TRUE(program_.wait_image(
             [&](const WindowImage &image) { return brightness(image, -0.45f, 0.2f) > 300; }));
     }
+
+    // At least ms, and frames drawn after that (see E2eProgram::wait_animation).
+    void settle(int ms) { EXPECT_TRUE(program_.wait_animation(ms)) << "no frames drawn"; }
 
     // Sum of R, G and B at a point of the window's pointer space.
     static int brightness(const WindowImage &image, float x, float y) {
@@ -39,12 +40,12 @@ protected:
 TEST_F(GalleryPanels, PressOnTheCardLightsItBrighterNearThePointer) {
     const float x = -0.85f, y = 0.2f;  // the card's left half
     program_.move_to_pointer(x, y);
-    pause(1500);  // the glow of the motion fades
+    settle(1500);  // the glow of the motion fades
     ASSERT_TRUE(program_.wait_frames());
     WindowImage before = program_.capture();
     program_.input("+b1");
     ASSERT_TRUE(program_.wait_output("panel card held\n")) << program_.output();
-    pause(1000);  // the light rises towards full while the button is held
+    settle(1000);  // the light rises towards full while the button is held
     ASSERT_TRUE(program_.wait_frames());
     WindowImage held = program_.capture();
     program_.input("-b1");

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         if (!kSanitized) program_.set_env("LD_PRELOAD", FRAME_COUNTER_PATH);
         Open("Properties");
-        pause(1500);
+        settle(1500);
     }
 };
 
@@ -49,7 +49,7 @@ TEST_F(GalleryProperties, AClickOnTheVisibleToggleFlipsIt) {
 TEST_F(GalleryProperties, AFocusedNumberEditAllocatesNothingFromOurCodeInASteadyStateFrame) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
     Click(kTextX, row_y(4) + kScale * 0.007f);
-    pause(450);
+    settle(450);
     long frames = -1, ours = -1;
     const std::string report = e2e_alloc_count(program_, &frames, &ours, nullptr);
     ASSERT_FALSE(report.empty()) << program_.output();

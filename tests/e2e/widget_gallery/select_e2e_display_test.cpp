@@ -13,12 +13,12 @@ class GallerySelect : public GalleryPage {
 protected:
     void SetUp() override {
         Open("Select");
-        pause(1500);
+        settle(1500);
     }
     void Press() {
         MoveTo(kX, kY);
         Input("+b1");
-        pause(600);  // the popup opens
+        settle(600);  // the popup opens
     }
 };
 

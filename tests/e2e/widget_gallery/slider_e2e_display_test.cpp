@@ -13,7 +13,7 @@ class GallerySlider : public GalleryPage {
 protected:
     void SetUp() override {
         Open("Slider");
-        pause(1500);  // the sliders appear over the first second
+        settle(1500);  // the sliders appear over the first second
     }
     // Grey pixels (the ring's marks) in the ring's outer band, left of it.
     static int marks(const WindowImage &image) {
@@ -41,7 +41,7 @@ TEST_F(GallerySlider, ADragToAMarkGivesItsValueAndTheReleaseClosesTheRing) {
 TEST_F(GallerySlider, AClickWithoutMovingOpensTheNumberEntryAndReturnStoresIt) {
     Click(kX, kY);
     ASSERT_TRUE(program_.wait_output("slider 0 open\n")) << program_.output();
-    pause(600);
+    settle(600);
     ASSERT_TRUE(program_.wait_frames());
     EXPECT_EQ(program_.output().find("slider 0 closed"), std::string::npos) << program_.output();
     save(program_.capture(), "slider_entry.png");

@@ -163,8 +163,7 @@ TEST_F(GalleryTextEdit, AFocusedEditAllocatesNothingFromOurCodeInASteadyStateFra
 // one or more a frame, which must not grow or renew its storage.
 TEST_F(GalleryTextEdit, PointerMotionAllocatesNothingFromOurCode) {
     if (kSanitized) GTEST_SKIP() << "the allocation counter cannot be preloaded beside ASan";
-    program_.move_to_pointer(-0.8f, 0);
-    Pause(300);
+    ASSERT_TRUE(program_.move_seen(-0.8f, 0));
     ExpectNoAllocationOfOurs([&](int step) {
         program_.move_to_pointer(-0.8f + 0.001f * float(step % 1000), 0.1f * float(step % 3));
     });

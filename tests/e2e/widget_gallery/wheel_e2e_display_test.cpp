@@ -16,7 +16,7 @@ class GalleryWheel : public GalleryPage {
 protected:
     void SetUp() override {
         Open("Wheel");
-        pause(1500);
+        settle(1500);
     }
     // The last colour the page reported.
     bool LastColour(float *rgb) const {
@@ -30,13 +30,13 @@ protected:
 TEST_F(GalleryWheel, DraggingToTheRimPicksTheFullHueAtTheStartBrightness) {
     MoveTo(kX, kY);
     Input("+b1");
-    pause(500);
+    settle(500);
     // The disc's centre lies below the press point, by the saturation.
     const float cx = kX, cy = kY - 0.5f * kDisc * kSaturation;
     MoveTo(cx + 0.25f * kDisc, cy);
     program_.move_to_pointer(cx + 0.5f * kDisc, cy);
     ASSERT_TRUE(program_.wait_output(" 0.800 0.000\n")) << program_.output();
-    pause(300);
+    settle(300);
     ASSERT_TRUE(program_.wait_frames());
     save(program_.capture(), "wheel_open.png");
     // A hue disc under the press: red above the centre, cyan below it.
