@@ -13,8 +13,10 @@
 extern "C" {
 #endif
 
-/* icon widths in pixels; level 0 (full detail) has no limit and 0 here */
+/* icon widths in pixels, facing the eye (within Q_OBJECT_FACING_DEGREES) and
+ * turned any way; level 0 (full detail) has no limit and 0 here */
 extern const float quiver_icon_level_sizes[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
+extern const float quiver_icon_level_sizes_turned[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
 /* cap heights in pixels of the font's levels 1 and on */
 extern const float quiver_font_level_sizes[QUIVER_FONT_LEVELS];
 

@@ -53,6 +53,16 @@ float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float 
     return best;
 }
 
+float q_detail_facing(const OMatrix *matrix, float x, float y, float z) {
+    const float *t = matrix->stack[matrix->depth];
+    float v[3], axis[3] = {t[8], t[9], t[10]};
+    for (int r = 0; r < 3; r++) v[r] = t[r] * x + t[4 + r] * y + t[8 + r] * z + t[12 + r];
+    float lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    float la = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    if (!(lv > 0) || !(la > 0)) return 0;
+    return std::fabs(v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]) / (lv * la);
+}
+
 void q_detail_level_force(int level) { g_forced = level < 0 ? -1 : level; }
 
 int q_detail_level_forced(void) { return g_forced; }

@@ -9,6 +9,7 @@
 #include "q_draw_path.h"
 #include "q_object.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,8 @@ const char *const kFragmentSource =
     "* dot(normalize(temp), normalize(n3)) / dot(temp, temp));\tgl_FragColor = mix(vec4(c * ("
     "vec3(f * 0.4) * /*mix(shade_color,*/ light_color/*, vec3(f))*/ + texture2D(light, n.xy)."
     "xyz * vec3(0.9)), 1), vec4(c, 1), vec4(fade));}";
+
+const float kFacingCosine = std::cos(Q_OBJECT_FACING_DEGREES * 3.14159265f / 180);
 
 const char *const kLightNames[6] = {"light_pos0", "light_pos1", "light_pos2",
                                     "light_pos3", "light_pos4", "light_pos5"};
@@ -180,13 +183,15 @@ float q_object_flattening(const float *top, float x, float y, float z, const HIn
     return far * (1 - flatness);
 }
 
-uint q_object_level(uint icon, float pixels) {
+uint q_object_level(uint icon, float pixels, bool facing) {
     if (icon >= QUIVER_ICON_COUNT || q_draw_path() != Q_DRAW_FAST) return 0;
     if (q_detail_level_forced() >= 0)
         return uint(q_detail_level_forced()) < QUIVER_ICON_LEVELS ? uint(q_detail_level_forced())
                                                                   : QUIVER_ICON_LEVELS - 1;
+    const float(*sizes)[QUIVER_ICON_COUNT] =
+        facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
     for (uint level = QUIVER_ICON_LEVELS - 1; level > 0; level--)
-        if (pixels <= quiver_icon_level_sizes[level][icon]) return level;
+        if (pixels <= sizes[level][icon]) return level;
     return 0;
 }
 
@@ -261,8 +266,11 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     OMatrix *matrix = o_matrix_get();
     float o = q_object_flattening(matrix->stack[matrix->depth], x, y, z, input, flatness);
     uint level = 0;
-    if (q_draw_path() == Q_DRAW_FAST)
-        level = q_object_level(icon, q_detail_pixels(matrix, q_detail_viewport(), x, y, z, scale));
+    if (q_draw_path() == Q_DRAW_FAST) {
+        float pixels = q_detail_pixels(matrix, q_detail_viewport(), x, y, z, scale);
+        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine;
+        level = q_object_level(icon, pixels, facing);
+    }
     const LevelMesh &mesh = g.levels[level][icon];
     for (int k = 0; k < 6; k++)
         send(g.light_pos[k], 4, g.lights[k].x, g.lights[k].y, -0.75f, g.lights[k].intensity);

@@ -16,6 +16,9 @@ QViewport q_detail_viewport(void);  // GL_VIEWPORT of the current context
 // point is at or behind the eye, so such draws keep full detail.
 float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float y, float z,
                       float length);
+// The cosine of the angle between the model-view top's z axis and the line
+// from (x, y, z) to the eye: 1 when a thing there faces the eye squarely.
+float q_detail_facing(const OMatrix *matrix, float x, float y, float z);
 
 // For measuring and tests: the fast path draws this level (clamped to the
 // coarsest there is) whatever the size; -1 goes back to choosing by size.

@@ -102,8 +102,12 @@ inline Difference compare(const GlPixels &full, const GlPixels &coarse, PixelRgb
 }
 
 // How an icon is seen: far from every pointer (flat, unlit), pressed
-// halfway flat by a pointer near it, and at full depth and lit.
-enum Look { FAR, NEAR, LIT };
+// halfway flat by a pointer near it, at full depth and lit (these three
+// facing the eye as far off as Q_OBJECT_FACING_DEGREES allows), and so
+// turned (as manipulators turn their handles) that its sides show.
+enum Look { FAR, NEAR, LIT, TURNED };
+constexpr Look kFacingLooks[] = {FAR, NEAR, LIT};
+constexpr Look kLooks[] = {FAR, NEAR, LIT, TURNED};
 
 // The scenes both ways. Needs the GL session (quiver_gl_start) first.
 class Scene {
@@ -135,8 +139,14 @@ public:
         pointers_[0].pointer_x = 0.2f;  // pressed halfway flat
         pointers_[0].pointer_y = 0;
         const float tint[3] = {0.9f, 0.5f, 0.2f};
-        quiver_object_draw(&input_, i, 0, 0, 0, size / kPixelsPerUnit, look == LIT ? 1 : 0,
-                           i % 2 ? tint : nullptr);
+        if (look == TURNED) {
+            o_matrix_rotate(nullptr, 50, 1, 0, 0);
+            o_matrix_rotate(nullptr, 35, 0, 1, 0);
+        } else {
+            o_matrix_rotate(nullptr, Q_OBJECT_FACING_DEGREES * 0.99f, 0.7071f, 0.7071f, 0);
+        }
+        quiver_object_draw(&input_, i, 0, 0, 0, size / kPixelsPerUnit,
+                           look == LIT || look == TURNED ? 1 : 0, i % 2 ? tint : nullptr);
         glDisable(GL_DEPTH_TEST);
         o_matrix_set(previous);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -28,8 +28,6 @@ const float kIconSizes[] = {6, 10, 15, 20, 28, 40, 64, 120};
 // (4.2), the gallery's (4.9), the widget size of the batch test, headings.
 const float kCapHeights[] = {3, 4.2f, 4.9f, 7, 9.3f, 14, 20, 40};
 
-const Look kLooks[] = {FAR, NEAR, LIT};
-
 class DetailGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
@@ -46,27 +44,34 @@ protected:
 
 TEST_F(DetailGl, TheTargetIsMultisampledFourTimes) { EXPECT_EQ(scene_->samples(), 4); }
 
+// Facing the eye at the facing table's sizes, turned at the turned table's.
 TEST_F(DetailGl, EveryIconStaysWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
     uint coarser = 0;
-    for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
-        std::vector<float> sizes(std::begin(kIconSizes), std::end(kIconSizes));
-        for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
-            if (quiver_icon_level_sizes[level][i] > 0)
-                sizes.push_back(quiver_icon_level_sizes[level][i]);
-        for (float size : sizes) {
-            uint level = q_object_level(i, size);
-            coarser += level > 0;
-            for (Look look : kLooks) {
-                Difference d = scene_->icon_difference(i, size, look);
-                if (size >= 15) EXPECT_GT(d.covered, 0) << "icon " << i << " at " << size << " px";
-                EXPECT_TRUE(d.within()) << "icon " << i << " level " << level << " at " << size
-                                        << " px, look " << look << ": " << d.differing << " of "
-                                        << d.covered << " pixels differ, the most by " << d.largest;
+    for (bool facing : {true, false}) {
+        const float(*limits)[QUIVER_ICON_COUNT] =
+            facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
+        for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+            std::vector<float> sizes(std::begin(kIconSizes), std::end(kIconSizes));
+            for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
+                if (limits[level][i] > 0) sizes.push_back(limits[level][i]);
+            for (float size : sizes) {
+                uint level = q_object_level(i, size, facing);
+                coarser += level > 0;
+                for (Look look : kLooks) {
+                    if (facing && look == TURNED) continue;
+                    Difference d = scene_->icon_difference(i, size, look);
+                    if (size >= 15)
+                        EXPECT_GT(d.covered, 0) << "icon " << i << " at " << size << " px";
+                    EXPECT_TRUE(d.within())
+                        << "icon " << i << " level " << level << " at " << size << " px, look "
+                        << look << ": " << d.differing << " of " << d.covered
+                        << " pixels differ, the most by " << d.largest;
+                }
             }
         }
     }
     EXPECT_GT(coarser, QUIVER_ICON_COUNT) << "the coarser levels should be in use";
-    EXPECT_GT(q_object_level(5, 15), 0u) << "the editor's point handles";
+    EXPECT_GT(q_object_level(5, 15, true), 0u) << "the editor's point handles";
 }
 
 TEST_F(DetailGl, TheGlyphsStayWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
@@ -90,11 +95,12 @@ TEST_F(DetailGl, TheOtherPathsAndLargeSizesDrawFullDetail) {
     QDrawPath was = q_draw_path();
     for (QDrawPath path : {Q_DRAW_FULL_DETAIL, Q_DRAW_REFERENCE}) {
         q_draw_path_set(path);
-        EXPECT_EQ(q_object_level(5, 15), 0u);
+        EXPECT_EQ(q_object_level(5, 15, true), 0u);
         EXPECT_EQ(q_text_level(3), 0u);
     }
     q_draw_path_set(Q_DRAW_FAST);
-    for (uint i = 0; i < QUIVER_ICON_COUNT; i++) EXPECT_EQ(q_object_level(i, 1000), 0u) << i;
+    for (uint i = 0; i < QUIVER_ICON_COUNT; i++)
+        for (bool facing : {true, false}) EXPECT_EQ(q_object_level(i, 1000, facing), 0u) << i;
     EXPECT_EQ(q_text_level(1000), 0u);
     q_draw_path_set(was);
 }
