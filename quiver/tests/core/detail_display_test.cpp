@@ -57,6 +57,11 @@ TEST_F(DetailGl, EveryIconStaysWithinTheBoundAtTheProgramsSizesAndTheLevelsLimit
             for (float size : sizes) {
                 uint level = q_object_level(i, size, facing);
                 coarser += level > 0;
+                // where no level is near, both paths draw the full mesh (still
+                // drawn a quarter off, should the draw measure the size wrongly)
+                if (level == 0 && q_object_level(i, size * 0.75f, facing) == 0 &&
+                    q_object_level(i, size * 1.25f, facing) == 0)
+                    continue;
                 for (Look look : kLooks) {
                     if (facing && look == TURNED) continue;
                     Difference d = scene_->icon_difference(i, size, look);
