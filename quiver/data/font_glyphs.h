@@ -17,6 +17,18 @@ extern const uint quiver_font_index_counts[256]; /* triangle indices per code, a
 extern const uint quiver_font_indices[];      /* every code's triangle list, in code order */
 extern const float quiver_font_profiles[256 * 8]; /* 4 left edges (top band first), 4 right edges */
 
+/* The same outlines simplified to coarser tolerances (glyph units), for text
+ * too small to show the full detail; each level's indices count from its own
+ * start in quiver_font_level_vertices. Metrics are the full font's only. */
+#define QUIVER_FONT_LEVELS 3
+extern const float quiver_font_level_tolerances[QUIVER_FONT_LEVELS];
+extern const uint quiver_font_level_vertex_starts[QUIVER_FONT_LEVELS];
+extern const uint quiver_font_level_vertex_count; /* all levels' (x, y) pairs */
+extern const uint quiver_font_level_index_total;
+extern const float quiver_font_level_vertices[];
+extern const uint quiver_font_level_index_counts[QUIVER_FONT_LEVELS][256];
+extern const uint quiver_font_level_indices[]; /* level by level, each in code order */
+
 #ifdef __cplusplus
 }
 #endif

@@ -16,6 +16,12 @@ extern "C" {
 
 extern const uint quiver_icon_vertex_counts[QUIVER_ICON_COUNT]; /* multiples of 3 */
 extern const float *const quiver_icon_vertex_arrays[QUIVER_ICON_COUNT]; /* count x 7 floats */
+/* Every icon in QUIVER_ICON_LEVELS levels of detail, level 0 the full mesh
+ * above, each coarser one lighter; a level that could be no lighter than the
+ * one before repeats it (the same array). */
+#define QUIVER_ICON_LEVELS 4
+extern const uint quiver_icon_level_vertex_counts[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
+extern const float *const quiver_icon_level_vertex_arrays[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
 /* A lighting sphere map, rows bottom-up, sampled with the view normal * 0.5 + 0.5. */
 extern const uint8_t quiver_icon_light_image[QUIVER_ICON_LIGHT_SIZE * QUIVER_ICON_LIGHT_SIZE * 3];
 

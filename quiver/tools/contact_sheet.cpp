@@ -11,6 +11,8 @@
 // go to a temporary directory, which is removed afterwards.
 #include "quiver.h"
 
+#include "q_draw_path.h"
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -185,6 +187,8 @@ int main(int argc, char **argv) {
     quiver_object_init();
     quiver_font_tables_init();
     quiver_text_init();
+    // the sheet is for looking at the icons and glyphs themselves, not their lighter levels
+    q_draw_path_set(Q_DRAW_FULL_DETAIL);
 
     glViewport(0, 0, kWidth, kHeight);
     glClearColor(0.08f, 0.08f, 0.1f, 1);

@@ -11,6 +11,10 @@
 // scaled so a capital "H" is one unit high. Each glyph is shifted so its ink
 // starts at x = 0. Edge profiles are measured on the fine outline.
 //
+// The same outlines also come simplified to the coarser tolerances of
+// kLevelTolerances, for text drawn too small to show the full detail; the
+// metrics (edge profiles) are the full font's only.
+//
 // The scale is uniform, so descenders keep the font's own depth ("p" reaches
 // about -0.29, not -0.43): the toolkit places and hit-tests text only by its
 // baseline, its cap height (field lines at half a unit) and its advances, and
@@ -39,6 +43,9 @@ using Contour = std::vector<Point>;
 
 constexpr int kCurveSteps = 24;       // fine flattening; simplification thins it out
 constexpr int kDefaultBudget = 6537;  // vertex table size to stay at or under
+// The coarser levels' tolerances in glyph units (QUIVER_FONT_LEVELS of them).
+constexpr double kLevelTolerances[] = {0.003, 0.004, 0.005};
+constexpr int kLevels = int(sizeof kLevelTolerances / sizeof kLevelTolerances[0]);
 
 // Band limits in glyph units, top band first. The top band starts above the
 // lower-case x-height (about 0.75) so round letters do not reach into it.
@@ -335,8 +342,55 @@ bool build(const std::vector<Glyph> &glyphs, double tolerance, Font &font) {
 
 size_t vertex_count(const Font &f) { return f.vertices.size() / 2; }
 
-bool write_tables(const char *path, const Font &font, const std::vector<Glyph> &glyphs,
-                  const char *source) {
+// The coarser levels, each with its own vertex table, written one after the
+// other: the indices of a level count from the start of its own table.
+void write_levels(FILE *f, const Font *levels) {
+    size_t vertices = 0, indices = 0;
+    for (int l = 0; l < kLevels; l++) {
+        vertices += vertex_count(levels[l]);
+        for (const auto &list : levels[l].indices) indices += list.size();
+    }
+    std::fprintf(f, "\nconst float quiver_font_level_tolerances[QUIVER_FONT_LEVELS] = {");
+    for (int l = 0; l < kLevels; l++) std::fprintf(f, "%.4ff,", kLevelTolerances[l]);
+    std::fprintf(f, "};\n\nconst uint quiver_font_level_vertex_starts[QUIVER_FONT_LEVELS] = {");
+    size_t start = 0;
+    for (int l = 0; l < kLevels; l++) {
+        std::fprintf(f, "%zu,", start);
+        start += vertex_count(levels[l]);
+    }
+    std::fprintf(f, "};\nconst uint quiver_font_level_vertex_count = %zu;\n", vertices);
+    std::fprintf(f, "const uint quiver_font_level_index_total = %zu;\n\n", indices);
+    std::fprintf(f, "const float quiver_font_level_vertices[%zu] = {", vertices * 2);
+    for (int l = 0; l < kLevels; l++) {
+        std::fprintf(f, "\n// level %d\n", l + 1);
+        const std::vector<float> &v = levels[l].vertices;
+        for (size_t i = 0; i < v.size(); i += 2)
+            std::fprintf(f, "%.4ff,%.4ff,%s", v[i], v[i + 1], (i / 2) % 6 == 5 ? "\n" : "");
+    }
+    std::fprintf(f, "};\n\nconst uint quiver_font_level_index_counts[QUIVER_FONT_LEVELS][256] = {");
+    for (int l = 0; l < kLevels; l++) {
+        std::fprintf(f, "\n{");
+        for (int code = 0; code < 256; code++)
+            std::fprintf(f, "%s%zu,", code % 16 == 0 ? "\n" : "", levels[l].indices[code].size());
+        std::fprintf(f, "},");
+    }
+    std::fprintf(f, "};\n\n// Level by level, each in code order.\n");
+    std::fprintf(f, "const uint quiver_font_level_indices[%zu] = {", indices);
+    for (int l = 0; l < kLevels; l++) {
+        std::fprintf(f, "\n// level %d", l + 1);
+        for (int code = 0; code < 256; code++) {
+            const std::vector<unsigned> &list = levels[l].indices[code];
+            if (list.empty()) continue;
+            std::fprintf(f, "\n// %d\n", code);
+            for (size_t i = 0; i < list.size(); i++)
+                std::fprintf(f, "%u,%s", list[i], i % 12 == 11 ? "\n" : "");
+        }
+    }
+    std::fprintf(f, "};\n");
+}
+
+bool write_tables(const char *path, const Font &font, const Font *levels,
+                  const std::vector<Glyph> &glyphs, const char *source) {
     std::string tmp = std::string(path) + ".tmp";
     FILE *f = std::fopen(tmp.c_str(), "w");
     if (!f) {
@@ -376,6 +430,7 @@ bool write_tables(const char *path, const Font &font, const std::vector<Glyph> &
         std::fprintf(f, " // %d\n", code);
     }
     std::fprintf(f, "};\n");
+    write_levels(f, levels);
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(tmp.c_str(), path) != 0) {
@@ -464,8 +519,20 @@ int main(int argc, char **argv) {
     std::printf(
         "tolerance %.5f: %zu vertices, %zu triangles; y from %.3f (code %d) to %.3f (code %d)\n",
         hi, vertex_count(font), triangles, ymin, lowest, ymax, highest);
+    Font levels[kLevels];
+    for (int l = 0; l < kLevels; l++) {
+        if (kLevelTolerances[l] <= hi || !build(glyphs, kLevelTolerances[l], levels[l])) {
+            std::fprintf(stderr, "level %d (tolerance %.4f) is no coarser than the font\n", l + 1,
+                         kLevelTolerances[l]);
+            return 1;
+        }
+        size_t level_triangles = 0;
+        for (const auto &list : levels[l].indices) level_triangles += list.size() / 3;
+        std::printf("level %d, tolerance %.4f: %zu vertices, %zu triangles\n", l + 1,
+                    kLevelTolerances[l], vertex_count(levels[l]), level_triangles);
+    }
     const char *name = std::strrchr(argv[1], '/');
-    if (!write_tables(argv[2], font, glyphs, name ? name + 1 : argv[1])) return 1;
+    if (!write_tables(argv[2], font, levels, glyphs, name ? name + 1 : argv[1])) return 1;
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return 0;

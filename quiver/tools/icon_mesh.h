@@ -2,6 +2,12 @@
 // spheres, cylinders, cones, tori, bevelled extrusions of outlines and bands
 // between two outlines. Every vertex is 7 floats: position, normal and the
 // colour blend w (0: the icon's first colour, 1: its second).
+//
+// Levels of detail: the solids read detail() to thin out their segments
+// round a curve and across tubes and balls (only so far that the outline
+// seen from the front stays: an even count keeps the widest ring), and note
+// in detail().error how far, in icon units, the thinned shape strays from
+// the full one at most.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +34,28 @@ inline float length(V3 a) { return std::sqrt(dot(a, a)); }
 inline V3 normalized(V3 a) {
     float l = length(a);
     return l > 1e-12f ? a * (1.0f / l) : V3{0, 0, 1};
+}
+
+// What the solids being built are thinned by, and the widest gap noted so far.
+struct Detail {
+    float around = 1;  // segments round a curve: 1 full, 0.5 half, ...
+    float across = 1;  // segments across a tube, pole to pole of a ball
+    float error = 0;   // icon units
+};
+inline Detail &detail() {
+    static Detail d;
+    return d;
+}
+// A segment count thinned by factor, never below minimum (nor above full).
+inline int detailed(int full, int minimum, float factor) {
+    if (factor >= 1) return full;
+    return std::max(std::min(full, minimum), int(std::lround(float(full) * factor)));
+}
+// How far the chords of a circle of radius r cut into it with n segments round it.
+inline float sagitta(float r, float n) { return r * (1 - std::cos(kPi / n)); }
+// Notes the gap of a circle of radius r drawn with n instead of full segments round it.
+inline void note_thinned(float r, float full, float n) {
+    if (n < full) detail().error = std::max(detail().error, sagitta(std::fabs(r), n));
 }
 
 struct P2 {
@@ -136,6 +164,11 @@ struct Mesh {
 // ---- Round solids --------------------------------------------------------------
 
 inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 8, int rings = 5) {
+    const int full_segments = segments, full_rings = rings;
+    segments = detailed(segments, 6, detail().around);
+    if (rings % 2 == 0) rings = 2 * detailed(rings / 2, 1, detail().across);
+    note_thinned(r * m.frame().scale, float(full_segments), float(segments));
+    note_thinned(r * m.frame().scale, float(2 * full_rings), float(2 * rings));
     auto at = [&](int i, int j) {
         float u = 2 * kPi * float(i) / float(segments), v = kPi * float(j) / float(rings);
         return V3{std::cos(u) * std::sin(v), std::sin(u) * std::sin(v), std::cos(v)};
@@ -153,6 +186,10 @@ inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 8, int rings 
 inline void lathe(Mesh &m, const std::vector<P2> &profile, float w, int segments = 16,
                   bool smooth = true) {
     size_t n = profile.size();
+    const int full_segments = segments;
+    segments = detailed(segments, 6, detail().around);
+    for (const P2 &p : profile)
+        note_thinned(p.x * m.frame().scale, float(full_segments), float(segments));
     for (size_t k = 0; k + 1 < n; k++) {
         P2 p = profile[k], q = profile[k + 1];
         // outward normal of the segment in the (r, z) plane
@@ -205,6 +242,11 @@ inline void cone(Mesh &m, V3 a, V3 b, float r, float w, int segments = 12) {
 inline void torus(Mesh &m, float R, float r, float a0, float a1, float w, int segments = 20,
                   int sides = 6) {
     if (r < 0.05f) sides = std::min(sides, 6);  // thin tubes need few sides
+    const int full_sides = sides, full_segments = segments;
+    if (sides % 2 == 0) sides = 2 * detailed(sides / 2, 2, detail().across);
+    segments = detailed(segments, 8, detail().around);
+    note_thinned(r * m.frame().scale, float(full_sides), float(sides));
+    note_thinned((R + r) * m.frame().scale, float(full_segments), float(segments));
     float span = (a1 - a0) * kPi / 180, start = a0 * kPi / 180;
     bool closed = std::fabs(a1 - a0) >= 359.9f;
     int n = std::max(2, int(std::ceil(float(segments) * std::fabs(span) / (2 * kPi))));
@@ -224,7 +266,7 @@ inline void torus(Mesh &m, float R, float r, float a0, float a1, float w, int se
     if (!closed)
         for (float u : {start, start + span}) {
             V3 radial{std::cos(u), std::sin(u), 0};
-            sphere(m, radial * R, r, w, sides, sides / 2 + 1);
+            sphere(m, radial * R, r, w, full_sides, full_sides / 2 + 1);
         }
 }
 
@@ -394,8 +436,15 @@ inline void band(Mesh &m, const Outline &outer, const Outline &inner, bool close
 // ---- Outlines --------------------------------------------------------------------
 
 // Points on a circle from a0 to a1 degrees (counter-clockwise), count points.
+// Thinned, it keeps both ends and at most 120 degrees between points.
 inline Outline arc(float cx, float cy, float r, float a0, float a1, int count) {
     Outline out;
+    const int full = count - 1;
+    const int fewest = std::max(1, int(std::ceil(std::fabs(a1 - a0) / 120 - 1e-4f)));
+    count = detailed(full, fewest, detail().around) + 1;
+    // per segment of span d the gap is that of a circle of 360 / d segments
+    float round = 360 / std::max(1e-3f, std::fabs(a1 - a0));
+    note_thinned(r, float(full) * round, float(count - 1) * round);
     for (int i = 0; i < count; i++) {
         float a = (a0 + (a1 - a0) * float(i) / float(count - 1)) * kPi / 180;
         out.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});

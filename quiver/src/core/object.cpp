@@ -3,10 +3,14 @@
 // pointer is near.
 #include "quiver.h"
 
+#include "detail_sizes.h"
 #include "icon_meshes.h"
+#include "q_detail.h"
+#include "q_draw_path.h"
 #include "q_object.h"
 #include "q_init_check.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +44,8 @@ const char *const kFragmentSource =
     "vec3(f * 0.4) * /*mix(shade_color,*/ light_color/*, vec3(f))*/ + texture2D(light, n.xy)."
     "xyz * vec3(0.9)), 1), vec4(c, 1), vec4(fade));}";
 
+const float kFacingCosine = std::cos(Q_OBJECT_FACING_DEGREES * 3.14159265f / 180);
+
 const char *const kLightNames[6] = {"light_pos0", "light_pos1", "light_pos2",
                                     "light_pos3", "light_pos4", "light_pos5"};
 
@@ -51,9 +57,18 @@ struct Uniform {
     bool valid = false;
 };
 
+// Where a level of an icon lives: the full meshes are the icon pool's, the
+// coarser levels the level pool's.
+struct LevelMesh {
+    OArrayPool *pool = nullptr;
+    const OArraySection *section = nullptr;
+};
+
 struct ObjectState {
     OArrayPool *pool = nullptr;
     OArraySection *sections[QUIVER_ICON_COUNT] = {};
+    OArrayPool *level_pool = nullptr;
+    LevelMesh levels[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT] = {};
     OShader *shader = nullptr;
     uint light_texture = 0;
     Uniform fade_a, fade_b, fade, reflect_color, light_color, shade_color;
@@ -93,6 +108,35 @@ void light_texture_create() {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glDisable(GL_TEXTURE_2D);
     g.light_texture = texture;
+}
+
+// The coarser levels into a pool of their own (the icon pool stays exactly
+// the 82 full meshes); a level that repeats the one before shares its section.
+void level_pool_build() {
+    uint total = 0;
+    for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
+        for (uint i = 0; i < QUIVER_ICON_COUNT; i++)
+            if (quiver_icon_level_vertex_arrays[level][i] !=
+                quiver_icon_level_vertex_arrays[level - 1][i])
+                total += quiver_icon_level_vertex_counts[level][i];
+    const uint types[2] = {O_TYPE_FLOAT, O_TYPE_FLOAT};
+    const uint sizes[2] = {3, 4};
+    g.level_pool = o_array_allocate(total > 0 ? total : 1, types, sizes, 2);
+    for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+        g.levels[0][i] = {g.pool, g.sections[i]};
+        for (uint level = 1; level < QUIVER_ICON_LEVELS; level++) {
+            if (quiver_icon_level_vertex_arrays[level][i] ==
+                quiver_icon_level_vertex_arrays[level - 1][i]) {
+                g.levels[level][i] = g.levels[level - 1][i];
+                continue;
+            }
+            uint count = quiver_icon_level_vertex_counts[level][i];
+            OArraySection *section = o_array_section_allocate(g.level_pool, count);
+            o_array_load(g.level_pool, section, quiver_icon_level_vertex_arrays[level][i], 0,
+                         count);
+            g.levels[level][i] = {g.level_pool, section};
+        }
+    }
 }
 
 }  // namespace
@@ -140,6 +184,23 @@ float q_object_flattening(const float *top, float x, float y, float z, const HIn
     return far * (1 - flatness);
 }
 
+uint q_object_level(uint icon, float pixels, bool facing) {
+    if (icon >= QUIVER_ICON_COUNT || q_draw_path() != Q_DRAW_FAST) return 0;
+    if (q_detail_level_forced() >= 0)
+        return uint(q_detail_level_forced()) < QUIVER_ICON_LEVELS ? uint(q_detail_level_forced())
+                                                                  : QUIVER_ICON_LEVELS - 1;
+    const float(*sizes)[QUIVER_ICON_COUNT] =
+        facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
+    for (uint level = QUIVER_ICON_LEVELS - 1; level > 0; level--)
+        if (pixels <= sizes[level][icon]) return level;
+    return 0;
+}
+
+const OArraySection *q_object_level_section(uint icon, uint level) {
+    if (icon >= QUIVER_ICON_COUNT || level >= QUIVER_ICON_LEVELS) return nullptr;
+    return g.levels[level][icon].section;
+}
+
 const QObjectCounters *q_object_counters(void) { return &g.counters; }
 
 OArrayPool *q_object_pool(void) { return g.pool; }
@@ -164,6 +225,7 @@ extern "C" void quiver_object_init(void) {
         o_array_load(g.pool, g.sections[i], quiver_icon_vertex_arrays[i], 0,
                      quiver_icon_vertex_counts[i]);
     }
+    level_pool_build();
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "3Dobjects");
     o_shader_set(g.shader);
     g.counters.shader_sets++;
@@ -208,6 +270,13 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     q_object_lights_update(input);
     OMatrix *matrix = o_matrix_get();
     float o = q_object_flattening(matrix->stack[matrix->depth], x, y, z, input, flatness);
+    uint level = 0;
+    if (q_draw_path() == Q_DRAW_FAST) {
+        float pixels = q_detail_pixels(matrix, q_detail_viewport(), x, y, z, scale);
+        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine;
+        level = q_object_level(icon, pixels, facing);
+    }
+    const LevelMesh &mesh = g.levels[level][icon];
     for (int k = 0; k < 6; k++)
         send(g.light_pos[k], 4, g.lights[k].x, g.lights[k].y, -0.75f, g.lights[k].intensity);
     float body = 0.4f - 0.3f * o;
@@ -223,10 +292,9 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
     send(g.fade, 1, o);
     glBlendFunc(GL_ONE, GL_ZERO);
-    if (o_array_bound_get() != g.pool) o_array_bind(g.pool);
+    if (o_array_bound_get() != mesh.pool) o_array_bind(mesh.pool);
     o_shader_matrices_update();
-    const OArraySection *section = g.sections[icon];
-    glDrawArrays(GL_TRIANGLES, GLint(section->start), GLsizei(section->count));
+    glDrawArrays(GL_TRIANGLES, GLint(mesh.section->start), GLsizei(mesh.section->count));
     g.counters.draws++;
     o_matrix_pop(nullptr);
 }

@@ -42,4 +42,15 @@ const QObjectCounters *q_object_counters(void);
 OArrayPool *q_object_pool(void);
 const OArraySection *q_object_section(uint icon);
 OShader *q_object_shader(void);
+
+// Levels of detail. A draw on the fast path takes the lightest level that
+// looks like the full mesh at the icon's width in pixels (detail_sizes.h),
+// facing the eye (its z axis within Q_OBJECT_FACING_DEGREES of the line of
+// sight, so only its front outline shows) or turned; the other paths,
+// unknown icons and large icons take level 0, the full mesh.
+#define Q_OBJECT_FACING_DEGREES 10.0f
+uint q_object_level(uint icon, float pixels, bool facing);
+// Where a level's triangles are (level 0: q_object_section); null before
+// quiver_object_init or out of range.
+const OArraySection *q_object_level_section(uint icon, uint level);
 uint q_object_light_texture(void);

@@ -5,9 +5,15 @@
 // reserved at start-up, then drawn with at most one matrix upload and one
 // draw call (more draws only when a line outgrows the batch). Where triangles
 // are cheap, a draw call per glyph would be the whole cost of a label.
+//
+// Small text draws a coarser level of the same outlines (the font tables'
+// levels of detail), chosen per line from its projected cap height.
 #include "quiver.h"
 
+#include "detail_sizes.h"
 #include "font_glyphs.h"
+#include "q_detail.h"
+#include "q_draw_path.h"
 #include "q_font.h"
 #include "q_init_check.h"
 #include "q_text.h"
@@ -42,8 +48,8 @@ struct TextState {
     bool colour_valid = false;
     QTextDrawObserver observer = nullptr;
 
-    GlyphMesh meshes[256];
-    std::vector<float> mesh_vertices;  // (x, y) pairs
+    GlyphMesh meshes[Q_TEXT_LEVELS][256];  // level 0 the full outlines
+    std::vector<float> mesh_vertices;      // (x, y) pairs
     std::vector<uint> mesh_indices;
     OArrayPool *batch = nullptr;      // Q_TEXT_BATCH_VERTICES float x2 vertices
     std::vector<uint> batch_indices;  // Q_TEXT_BATCH_INDICES, sized once
@@ -54,14 +60,17 @@ TextState g;
 
 uint slots_for(uint count) { return (count + 1) / 2; }  // two 4-byte indices per 8-byte vertex
 
-void glyph_meshes_build() {
-    std::vector<uint> local(quiver_font_vertex_count, uint(-1));
+// One level's glyphs: vertices is that level's table, indices[code] and
+// counts[code] each glyph's list in it.
+void glyph_meshes_build(uint level, const float *vertices, uint vertex_count,
+                        const uint *const *indices_of, const uint *counts) {
+    std::vector<uint> local(vertex_count, uint(-1));
     std::vector<uint> used;
     for (uint code = 0; code < 256; code++) {
-        uint count = q_text_section_index_count(uint8_t(code));
-        if (count == 0) continue;
-        const uint *indices = q_font_index_list(uint8_t(code));
-        GlyphMesh &mesh = g.meshes[code];
+        uint count = counts[code];
+        const uint *indices = indices_of[code];
+        if (count == 0 || indices == nullptr) continue;
+        GlyphMesh &mesh = g.meshes[level][code];
         mesh.first_vertex = uint(g.mesh_vertices.size() / 2);
         mesh.first_index = uint(g.mesh_indices.size());
         mesh.index_count = count;
@@ -71,13 +80,38 @@ void glyph_meshes_build() {
             if (local[v] == uint(-1)) {
                 local[v] = uint(used.size());
                 used.push_back(v);
-                g.mesh_vertices.push_back(quiver_font_vertices[v * 2]);
-                g.mesh_vertices.push_back(quiver_font_vertices[v * 2 + 1]);
+                g.mesh_vertices.push_back(vertices[v * 2]);
+                g.mesh_vertices.push_back(vertices[v * 2 + 1]);
             }
             g.mesh_indices.push_back(local[v]);
         }
         mesh.vertex_count = uint(used.size());
         for (uint v : used) local[v] = uint(-1);
+    }
+}
+
+void all_glyph_meshes_build() {
+    const uint *lists[256];
+    uint counts[256];
+    for (uint code = 0; code < 256; code++) {
+        lists[code] = q_font_index_list(uint8_t(code));
+        counts[code] = q_text_section_index_count(uint8_t(code));
+    }
+    glyph_meshes_build(0, quiver_font_vertices, quiver_font_vertex_count, lists, counts);
+    uint offset = 0;
+    for (uint level = 1; level < Q_TEXT_LEVELS; level++) {
+        const uint *level_counts = quiver_font_level_index_counts[level - 1];
+        for (uint code = 0; code < 256; code++) {
+            uint count = level_counts[code];
+            bool inside = offset + count <= quiver_font_level_index_total;
+            lists[code] = count != 0 && inside ? quiver_font_level_indices + offset : nullptr;
+            offset += count;
+        }
+        uint start = quiver_font_level_vertex_starts[level - 1];
+        uint end = level < QUIVER_FONT_LEVELS ? quiver_font_level_vertex_starts[level]
+                                              : quiver_font_level_vertex_count;
+        glyph_meshes_build(level, quiver_font_level_vertices + size_t(start) * 2, end - start,
+                           lists, level_counts);
     }
 }
 
@@ -128,13 +162,19 @@ void batch_flush(Batch &b) {
     b.vertices = b.indices = 0;
 }
 
-void batch_add(Batch &b, const GlyphMesh &mesh, uint8_t code, float x, float y, float size) {
+void glyph_place(const GlyphMesh &mesh, float x, float y, float size, float *vertices,
+                 uint *indices, uint base) {
+    place_vertices(g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2, vertices,
+                   mesh.vertex_count, x, y, size);
+    renumber(g.mesh_indices.data() + mesh.first_index, indices, mesh.index_count, base);
+}
+
+void batch_add(Batch &b, const GlyphMesh &mesh, float x, float y, float size) {
     if (b.vertices + mesh.vertex_count > Q_TEXT_BATCH_VERTICES ||
         b.indices + mesh.index_count > Q_TEXT_BATCH_INDICES)
         batch_flush(b);
-    q_text_glyph_place(code, x, y, size,
-                       reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2,
-                       g.batch_indices.data() + b.indices, b.vertices);
+    glyph_place(mesh, x, y, size, reinterpret_cast<float *>(g.batch->data) + size_t(b.vertices) * 2,
+                g.batch_indices.data() + b.indices, b.vertices);
     b.vertices += mesh.vertex_count;
     b.indices += mesh.index_count;
 }
@@ -186,16 +226,27 @@ int32_t q_text_color_location(void) { return g.color_location; }
 
 void q_text_color_forget(void) { g.colour_valid = false; }
 
-uint q_text_glyph_vertex_count(uint8_t code) { return g.meshes[code].vertex_count; }
+uint q_text_glyph_vertex_count(uint8_t code) { return g.meshes[0][code].vertex_count; }
 
-uint q_text_glyph_index_count(uint8_t code) { return g.meshes[code].index_count; }
+uint q_text_glyph_index_count(uint8_t code) { return g.meshes[0][code].index_count; }
 
 void q_text_glyph_place(uint8_t code, float x, float y, float size, float *vertices, uint *indices,
                         uint base) {
-    const GlyphMesh &mesh = g.meshes[code];
-    place_vertices(g.mesh_vertices.data() + size_t(mesh.first_vertex) * 2, vertices,
-                   mesh.vertex_count, x, y, size);
-    renumber(g.mesh_indices.data() + mesh.first_index, indices, mesh.index_count, base);
+    glyph_place(g.meshes[0][code], x, y, size, vertices, indices, base);
+}
+
+uint q_text_level_index_count(uint level, uint8_t code) {
+    return level < Q_TEXT_LEVELS ? g.meshes[level][code].index_count : 0;
+}
+
+uint q_text_level(float cap_pixels) {
+    if (q_draw_path() != Q_DRAW_FAST) return 0;
+    if (q_detail_level_forced() >= 0)
+        return uint(q_detail_level_forced()) < Q_TEXT_LEVELS ? uint(q_detail_level_forced())
+                                                             : Q_TEXT_LEVELS - 1;
+    for (uint level = Q_TEXT_LEVELS - 1; level > 0; level--)
+        if (cap_pixels <= quiver_font_level_sizes[level - 1]) return level;
+    return 0;
 }
 
 uint64_t q_text_draw_calls(void) { return g.draw_calls; }
@@ -205,7 +256,7 @@ void q_text_draw_observer_set(QTextDrawObserver observer) { g.observer = observe
 extern "C" void quiver_text_init(void) {
     if (g.shader != nullptr) return;
     q_text_pool_build();
-    glyph_meshes_build();
+    all_glyph_meshes_build();
     const uint types[1] = {O_TYPE_FLOAT};
     const uint sizes[1] = {2};
     g.batch = o_array_allocate(Q_TEXT_BATCH_VERTICES, types, sizes, 1);
@@ -237,14 +288,20 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
             g.colour_valid = true;
         }
     }
+    uint level = 0;
+    if (drawing && q_draw_path() == Q_DRAW_FAST)
+        level = q_text_level(q_detail_pixels(o_matrix_get(), q_detail_viewport(), x, y, 0, size));
+    const GlyphMesh *meshes = g.meshes[level];
     Batch batch;
     float width = 0, pen = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
-        const GlyphMesh &mesh = g.meshes[t[i]];
+        const GlyphMesh &mesh = meshes[t[i]];
         if (drawing && mesh.index_count != 0) {
-            batch_add(batch, mesh, t[i], x + pen * size, y, size);
+            batch_add(batch, mesh, x + pen * size, y, size);
             if (g.observer != nullptr)
-                g.observer(t[i], mesh.index_count, q_text_section_indices(t[i]));
+                g.observer(t[i], mesh.index_count,
+                           level == 0 ? q_text_section_indices(t[i])
+                                      : g.mesh_indices.data() + mesh.first_index);
         }
         if (t[i + 1] == 0) break;
         float advance = quiver_text_pair_advance(t[i], t[i + 1]);

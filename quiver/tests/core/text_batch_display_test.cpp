@@ -5,6 +5,7 @@
 
 #include "font_glyphs.h"
 #include "gl_start.h"
+#include "q_draw_path.h"
 #include "q_text.h"
 #include "text_pixel_space.h"
 #include "text_reference.h"
@@ -93,8 +94,15 @@ void turn(OMatrix *m) {
 class TextBatch : public ::testing::TestWithParam<Case> {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
-    void SetUp() override { previous_ = text_pixel_space_enter(&matrix_, kWidth, kHeight); }
+    // The batching against the reference, both at full detail: the smaller
+    // levels' tolerance is checked on its own.
+    void SetUp() override {
+        path_ = q_draw_path();
+        q_draw_path_set(Q_DRAW_FULL_DETAIL);
+        previous_ = text_pixel_space_enter(&matrix_, kWidth, kHeight);
+    }
     void TearDown() override {
+        q_draw_path_set(path_);
         o_matrix_set(previous_);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
@@ -135,6 +143,7 @@ protected:
 
     OMatrix matrix_;
     OMatrix *previous_ = nullptr;
+    QDrawPath path_ = Q_DRAW_FAST;
 };
 
 TEST_P(TextBatch, DrawsWhatTheGlyphByGlyphReferenceDraws) {

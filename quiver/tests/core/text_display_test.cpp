@@ -4,6 +4,7 @@
 #include "font_glyphs.h"
 #include "gl_pixels.h"
 #include "gl_start.h"
+#include "q_draw_path.h"
 #include "q_font.h"
 #include "q_text.h"
 #include "text_pixel_space.h"
@@ -33,6 +34,9 @@ class TextGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
+        // what these check is the full outlines; smaller levels have their own test
+        path_ = q_draw_path();
+        q_draw_path_set(Q_DRAW_FULL_DETAIL);
         previous_ = text_pixel_space_enter(&matrix_, kWidth, kHeight);
         clear();
         g_codes.clear();
@@ -42,6 +46,7 @@ protected:
     void TearDown() override {
         q_text_draw_observer_set(nullptr);
         o_matrix_set(previous_);
+        q_draw_path_set(path_);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
     static void clear() {
@@ -53,6 +58,7 @@ protected:
 
     OMatrix matrix_;
     OMatrix *previous_ = nullptr;
+    QDrawPath path_ = Q_DRAW_FAST;
     GlPixels pixels_;
 };
 

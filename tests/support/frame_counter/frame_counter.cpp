@@ -16,11 +16,12 @@
 // is set. It ends after FRAME_COUNT_FRAMES swaps (default 120 when started by
 // the file, otherwise at exit; at most 100000), and then "frame_count.txt"
 // gets "name value" lines:
-//   frames, ours, others, draws, uniforms, matrix_uploads, state_changes   totals
+//   frames, ours, others, draws, uniforms, matrix_uploads, state_changes,
+//   triangles (of GL_TRIANGLES draws)                        totals
 //   samples                       the GL_SAMPLES of the drawable
 //   wall_ms, main_cpu_ms, process_cpu_ms                    medians per frame
 //   draws_per_frame, matrix_uploads_per_frame, state_changes_per_frame,
-//   ours_per_frame, others_per_frame
+//   triangles_per_frame, ours_per_frame, others_per_frame
 //                                 means per frame
 //   site <object>:<function> N    the busiest five callers, allocations per frame
 //   ours at: ...                  the callers (program offset or symbol) of the
@@ -60,10 +61,10 @@ namespace {
 
 constexpr int kDepth = 24, kKept = 8, kObjects = 64, kMaxFrames = 100000, kSites = 4096;
 
-enum Count { DRAWS, UNIFORMS, MATRICES, OURS, OTHERS, STATES, COUNTS };
+enum Count { DRAWS, UNIFORMS, MATRICES, OURS, OTHERS, STATES, TRIANGLES, COUNTS };
 const char *const kNames[COUNTS] = {
-    "draws",        "uniforms", "matrix_uploads", "allocations_ours", "allocations_others",
-    "state_changes"};
+    "draws",         "uniforms", "matrix_uploads", "allocations_ours", "allocations_others",
+    "state_changes", "triangles"};
 enum Time { WALL, MAIN_CPU, PROCESS_CPU, TIMES };
 const char *const kTimeNames[TIMES] = {"wall_ms", "main_cpu_ms", "process_cpu_ms"};
 const clockid_t kClocks[TIMES] = {CLOCK_MONOTONIC, CLOCK_THREAD_CPUTIME_ID,
@@ -230,11 +231,12 @@ void text_report() {
     if (out == nullptr) return;
     std::fprintf(out,
                  "frames %ld\nours %llu\nothers %llu\ndraws %llu\nuniforms %llu\n"
-                 "matrix_uploads %llu\nstate_changes %llu\nsamples %d\n",
+                 "matrix_uploads %llu\nstate_changes %llu\ntriangles %llu\nsamples %d\n",
                  g.recorded, (unsigned long long)g.totals[OURS],
                  (unsigned long long)g.totals[OTHERS], (unsigned long long)g.totals[DRAWS],
                  (unsigned long long)g.totals[UNIFORMS], (unsigned long long)g.totals[MATRICES],
-                 (unsigned long long)g.totals[STATES], samples());
+                 (unsigned long long)g.totals[STATES], (unsigned long long)g.totals[TRIANGLES],
+                 samples());
     for (int t = 0; t < TIMES; t++) {
         std::qsort(g.times[t], size_t(g.recorded), sizeof(double), compare_times);
         std::fprintf(out, "%s %.4f\n", kTimeNames[t], g.times[t][g.recorded / 2]);
@@ -242,10 +244,11 @@ void text_report() {
     const double frames = double(g.recorded);
     std::fprintf(out,
                  "draws_per_frame %.2f\nmatrix_uploads_per_frame %.2f\n"
-                 "state_changes_per_frame %.2f\nours_per_frame %.2f\nothers_per_frame %.2f\n",
+                 "state_changes_per_frame %.2f\ntriangles_per_frame %.2f\nours_per_frame %.2f\n"
+                 "others_per_frame %.2f\n",
                  double(g.totals[DRAWS]) / frames, double(g.totals[MATRICES]) / frames,
-                 double(g.totals[STATES]) / frames, double(g.totals[OURS]) / frames,
-                 double(g.totals[OTHERS]) / frames);
+                 double(g.totals[STATES]) / frames, double(g.totals[TRIANGLES]) / frames,
+                 double(g.totals[OURS]) / frames, double(g.totals[OTHERS]) / frames);
     write_sites(out);
     int kept = g.kept_count.load() < kKept ? g.kept_count.load() : kKept;
     for (int k = 0; k < kept; k++) {
@@ -360,8 +363,8 @@ F next(const char *name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-void count(Count what) {
-    if (g.counting.load(std::memory_order_relaxed)) g.now[what]++;
+void count(Count what, uint64_t n = 1) {
+    if (g.counting.load(std::memory_order_relaxed)) g.now[what] += n;
 }
 
 constexpr bool matrix_4x4(const char *name) {
@@ -457,6 +460,7 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display *display, GLX
 __attribute__((visibility("default"))) void glDrawArrays(GLenum mode, GLint first, GLsizei n) {
     static auto real = next<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
     count(DRAWS);
+    if (mode == GL_TRIANGLES && n > 0) count(TRIANGLES, uint64_t(n) / 3);
     real(mode, first, n);
 }
 
@@ -464,6 +468,7 @@ __attribute__((visibility("default"))) void glDrawElements(GLenum mode, GLsizei 
                                                            const void *indices) {
     static auto real = next<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
     count(DRAWS);
+    if (mode == GL_TRIANGLES && n > 0) count(TRIANGLES, uint64_t(n) / 3);
     real(mode, n, type, indices);
 }
 

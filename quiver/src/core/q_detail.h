@@ -1,0 +1,26 @@
+// Levels of detail: how many pixels a length of the current space spans where
+// it is drawn, so icons and glyphs can drop detail that no pixel would show.
+// Pure (the viewport is passed in), so it is checked without a display.
+#pragma once
+
+#include "quiver.h"
+
+// The view's pixel size, as glViewport set it.
+struct QViewport {
+    float width, height;
+};
+QViewport q_detail_viewport(void);  // GL_VIEWPORT of the current context
+
+// Pixels spanned by length units along the model-view top's x or y axis
+// (whichever is longer on screen) at (x, y, z) of matrix; very large where the
+// point is at or behind the eye, so such draws keep full detail.
+float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float y, float z,
+                      float length);
+// The cosine of the angle between the model-view top's z axis and the line
+// from (x, y, z) to the eye: 1 when a thing there faces the eye squarely.
+float q_detail_facing(const OMatrix *matrix, float x, float y, float z);
+
+// For measuring and tests: the fast path draws this level (clamped to the
+// coarsest there is) whatever the size; -1 goes back to choosing by size.
+void q_detail_level_force(int level);
+int q_detail_level_forced(void);
