@@ -111,6 +111,9 @@ void q_widget_view_end(QWidgetView *view);
 
 // Forgets every popup icon slot and the users' Face A states, for tests.
 void q_popup_icon_reset(void);
+// The popup icons' slots, for tests.
+struct QSlotCycle;
+const QSlotCycle &q_popup_icon_slots(void);
 
 // Whether GL can be called: false on the in-memory window system, where
 // widgets still lay out, register and report.

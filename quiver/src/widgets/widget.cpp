@@ -71,6 +71,7 @@ bool q_widget_activated(HInputState *input, void *id, uint part, QPointerEdge ed
 
 const HAxis *q_widget_stick(const HInputState *input, uint user) {
     const HAxis *any = nullptr;
+    if (input->axes == nullptr) return nullptr;
     for (uint i = 0; i < input->axis_count; i++) {
         const HAxis &axis = input->axes[i];
         if (axis.name[0] == 0 || axis.user_id != user || axis.dimensions == 1) continue;
