@@ -7,9 +7,6 @@
 #include "robot_script.h"
 #include "robot_stats.h"
 
-#ifdef _WIN32
-#include <windows.h>  // before GL/gl.h, which needs its calling conventions
-#endif
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -83,24 +80,12 @@ double robot_clock_ms(clockid_t clock) {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Puts from in the place of to; Windows' rename refuses an existing target.
-bool robot_file_replace(const std::string &from, const std::string &to) {
-#ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// Writes data to name through a temporary file, so a failure leaves no half file.
+// Writes data to name whole, so a failure leaves no half file.
 bool robot_write_file(const std::string &name, const std::string &data) {
-    std::string temporary = name + ".tmp";
-    FILE *f = fopen(temporary.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = fclose(f) == 0 && ok;
-    if (ok && robot_file_replace(temporary, name)) return true;
-    remove(temporary.c_str());
+    char error[512];
+    if (ambit_file_replace_write(name.c_str(), data.data(), data.size(), error, sizeof error))
+        return true;
+    printf("Robot: %s.\n", error);
     return false;
 }
 
