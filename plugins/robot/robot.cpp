@@ -4,6 +4,7 @@
 // process with a JSON report after the last line. See README.md.
 #include "ambit.h"
 #include "hatch.h"
+#include "plugin_table.h"
 #include "robot_script.h"
 #include "robot_stats.h"
 
@@ -37,13 +38,7 @@ struct RobotHost {
 
 template <typename F>
 bool robot_lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    void *function = ambit_function_list_find(table, name);
-    if (function == nullptr) {
-        printf("Robot: the function table has no %s; the robot stays idle.\n", name);
-        return false;
-    }
-    *out = reinterpret_cast<F>(function);
-    return true;
+    return plugin_table_lookup(table, name, out, "Robot", "; the robot stays idle");
 }
 
 bool robot_host_get(const AmbitFunctionList *table, RobotHost *h) {
