@@ -14,11 +14,14 @@ constexpr float Q_RADIAL_SHOWN = 0.01f;  // drawn above this opening time
 // A family's slots.
 using QRadialTable = QSlotCycle;
 
+enum QRadialFamily { Q_RADIAL_SLIDER, Q_RADIAL_WHEEL, Q_RADIAL_SELECT, Q_RADIAL_FAMILIES };
+
 // The table of a family, zero-filled on first use and kept.
 QRadialTable &q_radial_table(QRadialTable *&table);
-// A family's start of every call: its slots' release rule (see
-// QSlotCycle::call) and, in the main pass, their timing.
-void q_radial_call(QRadialTable &table, const HInputState *input, void *id);
+// A family's start of every call: null in the passes the widgets ignore;
+// else its table after the slots' release rule (see QSlotCycle::call) and,
+// in the main pass, their timing.
+QRadialTable *q_radial_begin(QRadialFamily family, const HInputState *input, void *id);
 
 // ease3(t) = t + 3t(1 - t): how an icon widget grows with its timer.
 inline float q_radial_ease3(float t) { return t + 3 * t * (1 - t); }
@@ -40,12 +43,10 @@ QSliderPick q_slider_radial_pick(float dx, float dy, float value);
 typedef void (*QWheelDiscObserver)(const float *model_view);
 void q_wheel_radial_disc_observer_set(QWheelDiscObserver observer);
 
-// Each family's slots, for tests.
-const QSlotCycle &q_slider_radial_slots(void);
-const QSlotCycle &q_wheel_radial_slots(void);
-const QSlotCycle &q_select_radial_slots(void);
-
+// A family's slots, for tests.
+const QSlotCycle &q_radial_slots(QRadialFamily family);
 // Forget every slot and the users' Face A states, for tests.
-void q_slider_radial_reset(void);
-void q_wheel_radial_reset(void);
-void q_select_radial_reset(void);
+void q_radial_reset(QRadialFamily family);
+inline void q_slider_radial_reset(void) { q_radial_reset(Q_RADIAL_SLIDER); }
+inline void q_wheel_radial_reset(void) { q_radial_reset(Q_RADIAL_WHEEL); }
+inline void q_select_radial_reset(void) { q_radial_reset(Q_RADIAL_SELECT); }

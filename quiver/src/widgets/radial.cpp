@@ -18,7 +18,22 @@ QRadialTable &q_radial_table(QRadialTable *&table) {
     return *table;
 }
 
-void q_radial_call(QRadialTable &table, const HInputState *input, void *id) {
+namespace {
+
+QRadialTable *g_tables[Q_RADIAL_FAMILIES] = {};
+
+}  // namespace
+
+QRadialTable *q_radial_begin(QRadialFamily family, const HInputState *input, void *id) {
+    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
+        return nullptr;
+    QRadialTable &table = q_radial_table(g_tables[family]);
     table.call(input, id);
-    if (input->mode == HAM_MAIN) table.time(input, Q_RADIAL_SPEED);
+    // The select's popup runs its own opening time.
+    if (input->mode == HAM_MAIN && family != Q_RADIAL_SELECT) table.time(input, Q_RADIAL_SPEED);
+    return &table;
 }
+
+const QSlotCycle &q_radial_slots(QRadialFamily family) { return q_radial_table(g_tables[family]); }
+
+void q_radial_reset(QRadialFamily family) { q_radial_table(g_tables[family]) = QRadialTable{}; }

@@ -10,25 +10,16 @@ namespace {
 
 constexpr uint kIcon = 62;
 
-QRadialTable *g_table = nullptr;
-
 }  // namespace
-
-void q_select_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
-
-const QSlotCycle &q_select_radial_slots(void) { return q_radial_table(g_table); }
 
 extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uint *selected,
                                                const char **labels, uint count, float pos_x,
                                                float pos_y, float scale, void *unused,
                                                float timer) {
     (void)unused;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
-    t.call(input, id);  // the popup runs its own opening time
+    QRadialTable *table = q_radial_begin(Q_RADIAL_SELECT, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
 
     if (input->mode == HAM_DRAW) {
         const float at[3] = {pos_x, pos_y, 0};

@@ -28,8 +28,6 @@ struct MarkRing {
 };
 constexpr MarkRing kRings[3] = {{10, 0.3f, 0.08f, 0}, {12, 0.4f, 0.1f, 10}, {16, 0.5f, 0.08f, 22}};
 
-QRadialTable *g_table = nullptr;
-
 // The value follows an offset from the centre (scene units), except inside
 // the dead zone around the press point, where it is back at its start.
 void value_follow(const QSlot &slot, float dx, float dy, float size, float *value) {
@@ -221,22 +219,15 @@ QSliderPick q_slider_radial_pick(float dx, float dy, float value) {
     return {a, -1, {dx, dy}};
 }
 
-void q_slider_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
-
-const QSlotCycle &q_slider_radial_slots(void) { return q_radial_table(g_table); }
-
 extern "C" boolean quiver_widget_slider_radial(HInputState *input, void *id, float *value,
                                                float pos_x, float pos_y, float scale, float size,
                                                float unused_a, float unused_b, float timer,
                                                float *color) {
     (void)unused_a, (void)unused_b;
     if (value == nullptr) return FALSE;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
-    q_radial_call(t, input, id);
+    QRadialTable *table = q_radial_begin(Q_RADIAL_SLIDER, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
     const float icon_size = q_radial_ease3(timer) * scale;
 
     if (input->mode == HAM_DRAW) {

@@ -17,7 +17,6 @@ constexpr float kPi = 3.141592653f, kTwoPi = 6.283185306f;
 constexpr uint kMarker = 73;
 constexpr uint kDiscVertices = 192;
 
-QRadialTable *g_table = nullptr;
 QWheelDiscObserver g_disc_observer = nullptr;
 
 // Hue and saturation of the disc spot at offset (dx, dy) from the pointer
@@ -124,22 +123,15 @@ void disc_open_draw(HInputState *input, const QSlot &slot, const float *projecte
 
 }  // namespace
 
-void q_wheel_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
-
-const QSlotCycle &q_wheel_radial_slots(void) { return q_radial_table(g_table); }
-
 void q_wheel_radial_disc_observer_set(QWheelDiscObserver observer) { g_disc_observer = observer; }
 
 extern "C" boolean quiver_widget_wheel_radial(HInputState *input, void *id, float *color,
                                               float pos_x, float pos_y, float scale, float size,
                                               float timer) {
     if (color == nullptr) return FALSE;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
-    q_radial_call(t, input, id);
+    QRadialTable *table = q_radial_begin(Q_RADIAL_WHEEL, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
     const float icon_size = q_radial_ease3(timer) * scale;
     const float at[3] = {pos_x, pos_y, 0};
 

@@ -24,6 +24,10 @@ struct State {
     uint selected = 0;
 };
 
+const QSlotCycle &slider_slots() { return q_radial_slots(Q_RADIAL_SLIDER); }
+const QSlotCycle &wheel_slots() { return q_radial_slots(Q_RADIAL_WHEEL); }
+const QSlotCycle &select_slots() { return q_radial_slots(Q_RADIAL_SELECT); }
+
 const char *kLabels[3] = {"one", "two", "three"};
 void no_popup(HInputState *, float, void *) {}
 
@@ -39,22 +43,22 @@ const Family kFamilies[] = {
      [](HInputState *input, void *id, float x, State &s) {
          quiver_widget_slider_radial(input, id, &s.value, x, kY, kScale, kSize, 0, 1, 1, nullptr);
      },
-     q_slider_radial_slots, true},
+     slider_slots, true},
     {"radial slider, dragged",
      [](HInputState *input, void *id, float x, State &s) {
          quiver_widget_slider_radial(input, id, &s.value, x, kY, kScale, kSize, 0, 1, 1, nullptr);
      },
-     q_slider_radial_slots, false},
+     slider_slots, false},
     {"colour wheel",
      [](HInputState *input, void *id, float x, State &s) {
          quiver_widget_wheel_radial(input, id, s.color, x, kY, kScale, kSize, 1);
      },
-     q_wheel_radial_slots, false},
+     wheel_slots, false},
     {"radial select",
      [](HInputState *input, void *id, float x, State &s) {
          quiver_widget_select_radial(input, id, &s.selected, kLabels, 3, x, kY, kScale, nullptr, 1);
      },
-     q_select_radial_slots, false},
+     select_slots, false},
     {"popup icon",
      [](HInputState *input, void *id, float x, State &) {
          quiver_popup_detect_icon(input, id, 38, x, kY, kScale, 1, no_popup, nullptr, TRUE,
