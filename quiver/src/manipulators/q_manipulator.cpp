@@ -2,7 +2,6 @@
 // stick rule, the overlay view and normalised frame, the screen-aligned
 // point handle, and the cycle of the point kinds.
 #include "q_manipulator.h"
-#include "q_widget.h"
 
 #include <cmath>
 
@@ -55,7 +54,7 @@ void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatri
 }
 
 bool q_manipulator_stick(const HInputState *input, uint user, float *stick) {
-    const HAxis *found = q_widget_stick(input, user);
+    const HAxis *found = q_user_stick(input, user);
     if (found == nullptr) return false;
     stick[0] = found->axis[0];
     stick[1] = found->axis[1];

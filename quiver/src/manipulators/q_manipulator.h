@@ -6,7 +6,7 @@
 
 #include "quiver.h"
 
-#include "q_slot_cycle.h"
+#include "q_user_input.h"
 
 #include <cstdlib>
 

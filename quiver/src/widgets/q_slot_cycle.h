@@ -10,6 +10,8 @@
 
 #include "quiver.h"
 
+#include "q_user_input.h"
+
 constexpr uint Q_SLOTS = 512, Q_USER_SLOTS = 256;
 
 // One opened control. A slot keeps its id after closing and fades out.
@@ -32,10 +34,6 @@ enum QUserStep {
     Q_USER_OPENED,  // Face A went down: the slot was opened here
     Q_USER_HELD,    // Face A is held on this widget's open slot: follow it
 };
-
-// Event pass: updates user's Face A from this frame's events and returns
-// whether it went down now. The manipulators keep theirs with this too.
-bool q_face_a_edge(uint user, boolean &down, boolean &last);
 
 // A family's slots. Zero-filled is the empty state, so a family may keep
 // its cycle in calloc'd memory.

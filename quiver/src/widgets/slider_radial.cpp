@@ -78,7 +78,7 @@ void users_run(HInputState *input, QRadialTable &t, void *id, float *value, floa
         if (step == Q_USER_OPENED) {
             slot.start = *value;
         } else if (step == Q_USER_HELD) {
-            const HAxis *stick = q_widget_stick(input, u);
+            const HAxis *stick = q_user_stick(input, u);
             if (stick == nullptr)
                 *value = slot.start;
             else
@@ -121,7 +121,7 @@ bool slot_offset(const HInputState *input, const QRadialTable &t, const QSlot &s
         *dy = p->pointer_y - slot.pos_y;
         return true;
     }
-    const HAxis *stick = q_widget_stick(input, index - Q_USER_SLOTS);
+    const HAxis *stick = q_user_stick(input, index - Q_USER_SLOTS);
     if (stick == nullptr) return false;
     *dx = stick->axis[0] * size;
     *dy = stick->axis[1] * size;

@@ -5,11 +5,6 @@
 #include "q_slot_cycle.h"
 #include "q_widget.h"
 
-bool q_face_a_edge(uint user, boolean &down, boolean &last) {
-    hatch_button_get_up_down(user, &down, &last, q_button_code(HATCH_BUTTON_FACE_A));
-    return down && !last;
-}
-
 void QSlotCycle::call(const HInputState *input, void *id) {
     const uint now = input->frame_number;
     if (!called || frame != now) {

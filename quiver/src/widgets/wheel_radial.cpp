@@ -63,7 +63,7 @@ void users_run(HInputState *input, QRadialTable &t, void *id, float *color) {
             ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
             slot.start = hsv[2];
         } else if (step == Q_USER_HELD) {
-            if (const HAxis *stick = q_widget_stick(input, u)) {
+            if (const HAxis *stick = q_user_stick(input, u)) {
                 const float ax = stick->axis[0], ay = stick->axis[1];
                 ambit_hsv_to_rgb(color, (std::atan2(-ax, -ay) + kPi) / kTwoPi,
                                  2 * std::sqrt(ax * ax + ay * ay), slot.start);
