@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -42,6 +43,9 @@ TEST(PluginTable, TheFirstEntryOfANameIsFoundAndAMissingOneIsSaid) {
     EXPECT_EQ(found, nullptr);
     EXPECT_EQ(g_said, "Robot: the function table has no third; the robot stays idle.\n");
     EXPECT_EQ(plugin_table_find(&table, "firs"), nullptr);  // whole names only
+    // A host's table lives as long as the process; the test gives its back.
+    for (uint32_t i = 0; i < table.count; i++) std::free(table.entries[i].name);
+    std::free(table.entries);
 }
 
 }  // namespace
