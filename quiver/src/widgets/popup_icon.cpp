@@ -46,14 +46,14 @@ void users_open_close(HInputState *input, void *id, QPopupFunc func, void *user)
 }
 
 void contents_draw(HInputState *input, void *id, boolean displace) {
-    for (QSlot &slot : g.slots) {
-        if (!shown(slot, id)) continue;
+    g.each([&](QSlot &slot) {
+        if (!shown(slot, id)) return;
         QWidgetView view;
         q_widget_popup_view_begin(&view);
         if (displace) o_matrix_translate(nullptr, slot.pos_x, slot.pos_y, 0);
         slot.func(input, slot.time, slot.user);
         q_widget_view_end(&view);
-    }
+    });
 }
 
 }  // namespace
@@ -67,8 +67,9 @@ extern "C" boolean quiver_popup_detect_icon(HInputState *input, void *id, uint i
     // icons run.
     if (input->mode == HAM_EVENT) g.time(input, kSpeed);
     if (input->mode == HAM_EVENT || input->mode == HAM_MAIN)
-        for (QSlot &slot : g.slots)
+        g.each([&](QSlot &slot) {
             if (shown(slot, id)) slot.func(input, slot.time, slot.user);
+        });
     if (input->mode == HAM_EVENT) {
         pointers_open_close(input, id, func, user);
         users_open_close(input, id, func, user);

@@ -44,6 +44,9 @@ struct QSlotCycle {
     bool called;
     uint timed_frame;
     bool timed;
+    // One past the highest pointer and user slot ever opened: the marks and
+    // the release need not look further.
+    uint pointer_reach, user_reach;
 
     // First in every call of a family's widget, in every pass: at a new
     // frame, releases the slots whose widget was not called in the event
@@ -70,6 +73,18 @@ struct QSlotCycle {
     // letting go (a still slot stays). It opens at the user's focus, or with
     // at_pointer at the user's own pointer when it has one.
     QUserStep user_step(const HInputState *input, uint user, void *id, bool at_pointer);
+
+    // Calls f on every slot ever opened, in order (the others are empty).
+    template <typename F>
+    void each(F &&f) {
+        for (uint i = 0; i < pointer_reach; i++) f(slots[i]);
+        for (uint u = 0; u < user_reach; u++) f(slots[Q_USER_SLOTS + u]);
+    }
+    template <typename F>
+    void each(F &&f) const {
+        for (uint i = 0; i < pointer_reach; i++) f(slots[i]);
+        for (uint u = 0; u < user_reach; u++) f(slots[Q_USER_SLOTS + u]);
+    }
 
     // The slot of id with the longest opening time, or null.
     QSlot *showing(void *id);

@@ -32,11 +32,11 @@ extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uin
         o_matrix_pop(nullptr);
     }
     // The popup runs its own opening time; what it points at is kept per slot.
-    for (QSlot &slot : t.slots) {
-        if (slot.id != id) continue;
+    t.each([&](QSlot &slot) {
+        if (slot.id != id) return;
         slot.result = quiver_popup_text(input, slot.pos_x, slot.pos_y, labels, count, &slot.time,
                                         slot.active ? TRUE : FALSE, 0, 0, 0, 1, 1, 1);
-    }
+    });
     if (input->mode != HAM_EVENT) return FALSE;
 
     for (uint i = 0; i < Q_USER_SLOTS; i++) {

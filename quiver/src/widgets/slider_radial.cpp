@@ -105,8 +105,9 @@ void entry_run(HInputState *input, QRadialTable &t, void *id, float *value, floa
                                nullptr, c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]);
     if (input->mode == HAM_DRAW) o_matrix_pop(nullptr);
     if (editing) return;
-    for (QSlot &slot : t.slots)
+    t.each([id](QSlot &slot) {
         if (QSlotCycle::follows(slot, id) && slot.still) QSlotCycle::close(slot);
+    });
 }
 
 // Where the slot's pointer (or user's stick) points, in scene units from
@@ -242,12 +243,12 @@ extern "C" boolean quiver_widget_slider_radial(HInputState *input, void *id, flo
 
     if (input->mode == HAM_DRAW) {
         float shown_size = icon_size, fade = 0;
-        for (const QSlot &slot : t.slots) {
-            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) continue;
+        t.each([&](const QSlot &slot) {
+            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) return;
             ring_open_draw(input, t, slot, *value, size, icon_size, color);
             shown_size = (1 - slot.time) * icon_size + slot.time * size * 0.5f;
             if (slot.active && slot.time > fade) fade = slot.time;
-        }
+        });
         icon_draw(input, *value, pos_x, pos_y, timer, shown_size, fade, color);
     }
     return t.any_active(id) ? TRUE : FALSE;

@@ -7,17 +7,17 @@
 
 void QSlotCycle::call(const HInputState *input, void *id) {
     const uint now = input->frame_number;
-    if (!called || frame != now) {
-        for (QSlot &slot : slots)
-            if (slot.active && now - slot.seen > 1) slot.active = false;
-        called = true;
-        frame = now;
-    }
+    const bool release = !called || frame != now;
+    called = true;
+    frame = now;
     // Only the event and draw passes mark: the main pass may already carry
     // the next frame's number.
-    if (input->mode == HAM_MAIN) return;
-    for (QSlot &slot : slots)
-        if (slot.id == id) slot.seen = now;
+    const bool mark = input->mode != HAM_MAIN;
+    if (!release && !mark) return;
+    each([&](QSlot &slot) {
+        if (release && slot.active && now - slot.seen > 1) slot.active = false;
+        if (mark && slot.id == id) slot.seen = now;
+    });
 }
 
 const HPointer *QSlotCycle::slot_pointer(const HInputState *input, const QSlot &slot) const {
@@ -26,6 +26,10 @@ const HPointer *QSlotCycle::slot_pointer(const HInputState *input, const QSlot &
 }
 
 void QSlotCycle::open(QSlot &slot, void *id, float x, float y) {
+    const uint index = uint(&slot - slots);
+    if (index < Q_USER_SLOTS && index + 1 > pointer_reach) pointer_reach = index + 1;
+    if (index >= Q_USER_SLOTS && index - Q_USER_SLOTS + 1 > user_reach)
+        user_reach = index - Q_USER_SLOTS + 1;
     slot = {};
     slot.id = id;
     slot.time = 0.1f;
@@ -40,10 +44,10 @@ void QSlotCycle::time(const HInputState *input, float speed) {
     timed = true;
     timed_frame = input->frame_number;
     const float step = speed * float(input->delta_time);
-    for (QSlot &slot : slots) {
+    each([step](QSlot &slot) {
         const float t = slot.time + (slot.active ? step : -step);
         slot.time = t < 0 ? 0 : t > 1 ? 1 : t;
-    }
+    });
 }
 
 QUserStep QSlotCycle::user_step(const HInputState *input, uint user, void *id, bool at_pointer) {
@@ -64,19 +68,20 @@ QUserStep QSlotCycle::user_step(const HInputState *input, uint user, void *id, b
 
 QSlot *QSlotCycle::showing(void *id) {
     QSlot *best = nullptr;
-    for (QSlot &slot : slots)
+    each([&](QSlot &slot) {
         if (slot.id == id && (best == nullptr || slot.time > best->time)) best = &slot;
+    });
     return best;
 }
 
 bool QSlotCycle::any_active(void *id) const {
-    for (const QSlot &slot : slots)
-        if (slot.active && slot.id == id) return true;
-    return false;
+    bool found = false;
+    each([&](const QSlot &slot) { found = found || (slot.active && slot.id == id); });
+    return found;
 }
 
 bool QSlotCycle::any_holds(void *id) const {
-    for (const QSlot &slot : slots)
-        if (slot.id == id) return true;
-    return false;
+    bool found = false;
+    each([&](const QSlot &slot) { found = found || slot.id == id; });
+    return found;
 }

@@ -145,11 +145,11 @@ extern "C" boolean quiver_widget_wheel_radial(HInputState *input, void *id, floa
         float projected[3];
         quiver_element_project(at, projected);
         bool open = false;
-        for (const QSlot &slot : t.slots) {
-            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) continue;
+        t.each([&](const QSlot &slot) {
+            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) return;
             disc_open_draw(input, slot, projected, color, size, timer, icon_size);
             open = true;
-        }
+        });
         if (!open) marker_draw(input, pos_x, pos_y, timer, icon_size, color);
     }
     return t.any_holds(id) ? TRUE : FALSE;
