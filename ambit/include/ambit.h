@@ -1,7 +1,37 @@
 /* ambit: the support library under every other part of the system.
  * Basic types, dynamic libraries and the plug-in function table, directory
- * scanning, threads and mutexes, debug memory checks and small math.
- * Compiles as C99 and as C++. */
+ * scanning, replacing a file whole, threads and mutexes, debug memory checks
+ * and small math. Compiles as C99 and as C++.
+ *
+ * Sections:
+ *   Basic types
+ *   Math helpers
+ *   Dynamic libraries, function table, directories
+ *   Replacing a file whole
+ *   Threads and mutexes
+ *   Debug memory checks
+ *
+ * A whole program (link ambit): a plug-in table, a thread, a file saved so
+ * that a crash never leaves half of it.
+ *
+ *   #include "ambit.h"
+ *   #include <stdio.h>
+ *
+ *   static void hello(void) { printf("hello\n"); }
+ *   static void worker(void *data) { (void)data; }
+ *
+ *   int main(void) {
+ *       AmbitFunctionList table = {0};
+ *       ambit_function_list_add(&table, (void *)hello, "hello");
+ *       ((void (*)(void))ambit_function_list_find(&table, "hello"))();
+ *       ambit_thread_create(worker, NULL);
+ *       char error[256];
+ *       const char text[] = "saved whole\n";
+ *       if (!ambit_file_replace_write("notes.txt", text, sizeof text - 1, error, sizeof error))
+ *           printf("%s\n", error);
+ *       return 0;
+ *   }
+ */
 #ifndef AMBIT_H
 #define AMBIT_H
 
@@ -103,6 +133,38 @@ void ambit_dir_close(AmbitDirectory *directory);
  * characters, is put in buffer (64 bytes) and TRUE returned. Opens the
  * directory afresh, so it prints the listing's FOUND line on every call. */
 boolean ambit_file_find_nth(uint n, char *buffer);
+
+/* ---- Replacing a file whole ------------------------------------------------ */
+
+#define AMBIT_PATH_MAX 4096
+
+/* One replace in progress: the new content goes to temp, beside target, which
+ * is renamed over target only once all of it was written. */
+typedef struct {
+    char target[AMBIT_PATH_MAX]; /* the file replaced: a symbolic link's destination */
+    char temp[AMBIT_PATH_MAX];   /* the temporary file to write, "" when none */
+    unsigned mode;               /* the old file's permissions */
+    boolean keep_mode;           /* a file was there to replace */
+} AmbitFileReplace;
+
+/* Starts replacing the file at path. Through a symbolic link the file it
+ * points at is replaced; a dangling link (left as it is), a directory or
+ * another file that is not plain is refused. First removes the temporaries of
+ * this naming (the target's name, ".tmp", a process id, "_", a number) whose
+ * process no longer runs, then creates an empty one of its own. FALSE, with
+ * the reason as a sentence in error (error_size bytes; error may be NULL),
+ * when it cannot. */
+boolean ambit_file_replace_begin(AmbitFileReplace *replace, const char *path, char *error,
+                                 size_t error_size);
+/* With written, gives the temporary the old file's permissions, makes it
+ * durable and renames it over the target, then makes the directory durable.
+ * Without written, or when any of that fails, removes the temporary and
+ * leaves the old file as it was. TRUE when the file was replaced. */
+boolean ambit_file_replace_end(AmbitFileReplace *replace, boolean written, char *error,
+                               size_t error_size);
+/* The two above around writing size bytes of data as the whole new content. */
+boolean ambit_file_replace_write(const char *path, const void *data, size_t size, char *error,
+                                 size_t error_size);
 
 /* ---- Threads and mutexes --------------------------------------------------- */
 

@@ -1,13 +1,17 @@
 // Replacing a file whole: everything goes to a temporary file beside the
 // target, which is renamed over the target only once it was all written, so
-// a failed write leaves the old file as it was.
+// a failed write leaves the old file as it was (ambit's file replace).
 #pragma once
+
+#include "ambit.h"
 
 #include <string>
 
 struct QEditorAtomicFile {
     std::string target;  // the file to replace (a symbolic link's destination)
     std::string temp;    // the temporary file beside it, "" when none
+    std::string error;   // why the last step failed, a sentence
+    AmbitFileReplace replace;
 };
 
 // Creates the temporary file (empty) beside path; false when it cannot.

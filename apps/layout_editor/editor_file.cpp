@@ -70,8 +70,8 @@ boolean save(const char *path, bool debug_copy, bool report) {
     QEditorAtomicFile file;
     if (!q_editor_atomic_begin(&file, path)) {
         if (report)
-            printf("%s: cannot create a file beside %s; the layout was not saved\n", SRC,
-                   path ? path : "");
+            printf("%s: cannot create a file beside %s; the layout was not saved (%s)\n", SRC,
+                   path ? path : "", file.error.c_str());
         return FALSE;
     }
     ParcelStream *s = parcel_file_write_open(file.temp.c_str());

@@ -1,6 +1,6 @@
 // Names and codes of the 138 predefined entries of the button table. The
-// platform builds its table from them; the robot plug-in, which receives only
-// codes through its function table, uses them to find buttons by name.
+// platform builds its table from them; the robot's unit tests hold the
+// robot's own key names against them.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The one interface between the platform core (hatch/src) and a window-system
-// binding: hatch/x11 (Xlib + GLX) for programs, hatch/fake (in memory, no GL)
-// for frame-by-frame tests. The core never includes a window-system header
+// binding: hatch/x11 (Xlib + GLX) for programs on Linux, hatch/win32 (Win32 +
+// WGL) for programs on Windows, hatch/fake (in memory, no GL) for
+// frame-by-frame tests. The core never includes a window-system header
 // nor starts a process: a new binding is one new folder implementing this.
 //
 // The binding speaks Win32-style messages: it translates its own events into

@@ -2,7 +2,42 @@
  * extensions: entry-point loading, shaders reflected from their source,
  * a matrix stack, vertex pools in client memory and a few built-in
  * primitives. Every call runs on the thread that owns the GL context,
- * after o_init. Compiles as C99 and as C++. */
+ * after o_init. Compiles as C99 and as C++.
+ *
+ * Sections:
+ *   Start-up and extension loading
+ *   Shaders
+ *   Matrix stack
+ *   Pointer math
+ *   Vertex array pools and sections
+ *   Built-in primitives
+ *
+ * A whole program (link opal and a hatch binding): a red line across the
+ * window, drawn with the matrix stack and the built-in line primitive.
+ *
+ *   #include "hatch.h"
+ *   #include "opal.h"
+ *
+ *   static void action(HInputState *input, void *user) {
+ *       (void)user;
+ *       if (input->mode != HAM_DRAW) return;
+ *       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+ *       o_matrix_identity(NULL);
+ *       o_matrix_push(NULL);
+ *       o_matrix_translate(NULL, 0, 0, -1);
+ *       o_primitive_line_3d(-0.04f, 0, 0, 0.04f, 0, 0, 1, 0, 0, 1);
+ *       o_primitive_line_flush();
+ *       o_matrix_pop(NULL);
+ *   }
+ *
+ *   int main(int argc, char **argv) {
+ *       hatch_init(0, argc, argv, 800, 600, 0, FALSE, "A line");
+ *       o_init((OProcLookup)hatch_gl_proc_address_get());
+ *       hatch_action_func_set(action, NULL);
+ *       hatch_launch_main_loop();
+ *       return 0;
+ *   }
+ */
 #ifndef OPAL_H
 #define OPAL_H
 

@@ -10,7 +10,37 @@
  * closes everything. The library never ends the process.
  *
  * Every pack and unpack call takes the field name and, for diagnostics, the
- * caller's source line and file name. Compiles as C99 and as C++. */
+ * caller's source line and file name. Compiles as C99 and as C++.
+ *
+ * Sections:
+ *   Types and streams
+ *   Opening, closing, buffering
+ *   Network streams (IPv4 and IPv6)
+ *   Packing
+ *   Unpacking
+ *
+ * A whole program (link parcel): two typed values to a file and back.
+ *
+ *   #include "parcel.h"
+ *
+ *   int main(void) {
+ *       ParcelStream *out = parcel_file_write_open("values.bin");
+ *       if (out == NULL) return 1;
+ *       parcel_typed_set(out, TRUE);
+ *       parcel_pack_uint32(out, "count", 3, __LINE__, __FILE__);
+ *       parcel_pack_string(out, "name", "three", __LINE__, __FILE__);
+ *       if (!parcel_free(out)) return 1;  // flushed and closed, or it says why
+ *
+ *       ParcelStream *in = parcel_file_read_open("values.bin");
+ *       if (in == NULL) return 1;
+ *       parcel_typed_set(in, TRUE);
+ *       char name[16];
+ *       uint count = parcel_unpack_uint32(in, "count", __LINE__, __FILE__);
+ *       parcel_unpack_string(in, name, sizeof name, "name", __LINE__, __FILE__);
+ *       printf("%u %s\n", count, name);
+ *       return parcel_free(in) && count == 3 ? 0 : 1;
+ *   }
+ */
 #ifndef PARCEL_H
 #define PARCEL_H
 

@@ -5,6 +5,7 @@
 // function table. What the interface's values mean here is in README.md.
 #include "ambit.h"
 #include "hatch.h"
+#include "plugin_table.h"
 
 #include "audio_capture.h"
 #include "audio_device.h"
@@ -125,18 +126,13 @@ uint capture_read(void *buffer, uint type, uint channel, uint length) {
 // is brought over here.
 void frame(HInputState * /*input*/) { mixer->master_volume_set(master_volume_get()); }
 
-void *table_find(const AmbitFunctionList *table, const char *name) {
-    for (uint i = 0; i < table->count; i++)
-        if (table->entries[i].name && strcmp(table->entries[i].name, name) == 0)
-            return table->entries[i].function;
-    return nullptr;
-}
-
 template <typename F>
 bool lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    *out = reinterpret_cast<F>(table_find(table, name));
-    if (*out == nullptr) audio::say("Audio: the function table has no %s.\n", name);
-    return *out != nullptr;
+    return plugin_table_lookup(
+        table, name, out, "Audio", "",
+        [](const char *format, const char *who, const char *missing, const char *consequence) {
+            audio::say(format, who, missing, consequence);
+        });
 }
 
 struct Setters {

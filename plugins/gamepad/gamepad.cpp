@@ -7,6 +7,7 @@
 #include "gamepad_pad.h"
 #include "gamepad_source.h"
 #include "hatch.h"
+#include "plugin_table.h"
 
 #include <dirent.h>
 
@@ -31,20 +32,9 @@ struct GamepadHost {
     void (*axis_free)(uint axis);
 };
 
-// The table's layout is fixed for separately built plug-ins, so the plug-in
-// reads it itself and needs nothing of the support library but its header.
-void *gamepad_table_find(const AmbitFunctionList *table, const char *name) {
-    for (uint32_t i = 0; i < table->count; i++)
-        if (table->entries[i].name != nullptr && std::strcmp(table->entries[i].name, name) == 0)
-            return table->entries[i].function;
-    return nullptr;
-}
-
 template <typename F>
 bool gamepad_lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    *out = reinterpret_cast<F>(gamepad_table_find(table, name));
-    if (*out == nullptr) printf("Gamepad: the function table has no %s; no controllers.\n", name);
-    return *out != nullptr;
+    return plugin_table_lookup(table, name, out, "Gamepad", "; no controllers");
 }
 
 bool gamepad_host_get(const AmbitFunctionList *table, GamepadHost *h) {

@@ -5,12 +5,10 @@
 #include "ambit.h"
 #include "ambit_file.h"
 #include "hatch.h"
+#include "plugin_table.h"
 #include "robot_script.h"
 #include "robot_stats.h"
 
-#ifdef _WIN32
-#include <windows.h>  // before GL/gl.h, which needs its calling conventions
-#endif
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -40,13 +38,7 @@ struct RobotHost {
 
 template <typename F>
 bool robot_lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    void *function = ambit_function_list_find(table, name);
-    if (function == nullptr) {
-        printf("Robot: the function table has no %s; the robot stays idle.\n", name);
-        return false;
-    }
-    *out = reinterpret_cast<F>(function);
-    return true;
+    return plugin_table_lookup(table, name, out, "Robot", "; the robot stays idle");
 }
 
 bool robot_host_get(const AmbitFunctionList *table, RobotHost *h) {
@@ -83,24 +75,12 @@ double robot_clock_ms(clockid_t clock) {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Puts from in the place of to; Windows' rename refuses an existing target.
-bool robot_file_replace(const std::string &from, const std::string &to) {
-#ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-#else
-    return rename(from.c_str(), to.c_str()) == 0;
-#endif
-}
-
-// Writes data to name through a temporary file, so a failure leaves no half file.
+// Writes data to name whole, so a failure leaves no half file.
 bool robot_write_file(const std::string &name, const std::string &data) {
-    std::string temporary = name + ".tmp";
-    FILE *f = fopen(temporary.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = fclose(f) == 0 && ok;
-    if (ok && robot_file_replace(temporary, name)) return true;
-    remove(temporary.c_str());
+    char error[512];
+    if (ambit_file_replace_write(name.c_str(), data.data(), data.size(), error, sizeof error))
+        return true;
+    printf("Robot: %s.\n", error);
     return false;
 }
 

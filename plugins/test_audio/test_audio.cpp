@@ -10,6 +10,7 @@
 // wave of four periods between -8000 and 8000 (only the first read is logged).
 #include "ambit.h"
 #include "hatch.h"
+#include "plugin_table.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -28,9 +29,7 @@ bool read_logged = false;
 
 template <typename F>
 bool lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    *out = reinterpret_cast<F>(ambit_function_list_find(table, name));
-    if (*out == nullptr) printf("Test audio: the function table has no %s.\n", name);
-    return *out != nullptr;
+    return plugin_table_lookup(table, name, out, "Test audio");
 }
 
 // Starts a log line with the frame it is written in.

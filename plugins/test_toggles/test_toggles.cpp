@@ -5,6 +5,7 @@
 //   Test toggles: <name> is now <0|1>
 #include "ambit.h"
 #include "hatch.h"
+#include "plugin_table.h"
 
 #include <stdio.h>
 
@@ -23,9 +24,7 @@ TogglesHost host;
 
 template <typename F>
 bool lookup(const AmbitFunctionList *table, const char *name, F *out) {
-    *out = reinterpret_cast<F>(ambit_function_list_find(table, name));
-    if (*out == nullptr) printf("Test toggles: the function table has no %s.\n", name);
-    return *out != nullptr;
+    return plugin_table_lookup(table, name, out, "Test toggles");
 }
 
 constexpr uint kWatched = 64;

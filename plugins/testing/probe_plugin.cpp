@@ -3,6 +3,7 @@
 // program that loads it), where the tests read it.
 #include "ambit.h"
 #include "hatch.h"
+#include "plugin_table.h"
 
 #include <signal.h>
 #include <stdio.h>
@@ -24,7 +25,7 @@ AmbitFunctionList *probe_table = nullptr;
 
 template <typename F>
 F probe_function(const char *name) {
-    return reinterpret_cast<F>(ambit_function_list_find(probe_table, name));
+    return reinterpret_cast<F>(plugin_table_find(probe_table, name));
 }
 
 #if PROBE_KIND == PROBE_MAIN

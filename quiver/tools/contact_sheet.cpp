@@ -131,13 +131,17 @@ void read_page(std::vector<uint8_t> *page) {
 }
 
 bool write_png(const char *path, const std::vector<uint8_t> &pixels, uint height) {
-    std::string temporary = std::string(path) + ".tmp";
-    if (stbi_write_png(temporary.c_str(), kWidth, int(height), 4, pixels.data(), kWidth * 4) == 0 ||
-        std::rename(temporary.c_str(), path) != 0) {
-        std::remove(temporary.c_str());
+    AmbitFileReplace replace;
+    char error[512];
+    if (!ambit_file_replace_begin(&replace, path, error, sizeof error)) {
+        std::fprintf(stderr, "%s\n", error);
         return false;
     }
-    return true;
+    const bool written =
+        stbi_write_png(replace.temp, kWidth, int(height), 4, pixels.data(), kWidth * 4) != 0;
+    if (ambit_file_replace_end(&replace, written ? TRUE : FALSE, error, sizeof error)) return true;
+    std::fprintf(stderr, "%s\n", error);
+    return false;
 }
 
 // The platform writes its logs into the working directory and loads plug-ins

@@ -19,6 +19,8 @@
 // about -0.29, not -0.43): the toolkit places and hit-tests text only by its
 // baseline, its cap height (field lines at half a unit) and its advances, and
 // stretching the parts below the baseline would only misshape g, p, q and y.
+#include "ambit.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -391,10 +393,13 @@ void write_levels(FILE *f, const Font *levels) {
 
 bool write_tables(const char *path, const Font &font, const Font *levels,
                   const std::vector<Glyph> &glyphs, const char *source) {
-    std::string tmp = std::string(path) + ".tmp";
-    FILE *f = std::fopen(tmp.c_str(), "w");
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s\n", tmp.c_str());
+    AmbitFileReplace replace;
+    char error[512];
+    FILE *f = nullptr;
+    if (!ambit_file_replace_begin(&replace, path, error, sizeof error) ||
+        (f = std::fopen(replace.temp, "w")) == nullptr) {
+        if (replace.temp[0] != 0) ambit_file_replace_end(&replace, FALSE, error, sizeof error);
+        std::fprintf(stderr, "cannot write %s: %s\n", path, error);
         return false;
     }
     size_t total = 0;
@@ -433,9 +438,8 @@ bool write_tables(const char *path, const Font &font, const Font *levels,
     write_levels(f, levels);
     bool ok = std::fflush(f) == 0 && !std::ferror(f);
     ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", path);
-        std::remove(tmp.c_str());
+    if (!ambit_file_replace_end(&replace, ok ? TRUE : FALSE, error, sizeof error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path, error);
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -368,6 +369,31 @@ TEST_F(FileTest, ReplacingKeepsTheFilesModeAndALinksDestination) {
     q_editor_layout_clear();
     ASSERT_TRUE(q_editor_load(path("real").c_str()));
     EXPECT_EQ(q_editor_widget_count, 2u);
+}
+
+// Saves leave no litter: a temporary of this naming whose process is gone is
+// cleared by the next save, a running one's is left; a dangling link is
+// refused and stays a link.
+TEST_F(FileTest, ASaveClearsDeadTemporariesAndRefusesADanglingLink) {
+    q_editor_widget_add(Q_ET_TEXT_BUTTON, 0, 0);
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string dead = path("layout") + ".tmp" + std::to_string(child) + "_7";
+    const std::string live = path("layout") + ".tmp" + std::to_string(getppid()) + "_7";
+    write_file(dead, "left by a killed save");
+    write_file(live, "a running save's");
+    ASSERT_TRUE(q_editor_save(path("layout").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(live));
+
+    std::filesystem::create_symlink(path("nowhere"), path("dangling"));
+    boolean ok = TRUE;
+    std::string out = printed([&] { ok = q_editor_save(path("dangling").c_str()); });
+    EXPECT_FALSE(ok);
+    EXPECT_NE(out.find("symbolic link to a file that is not there"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_symlink(path("dangling")));
+    EXPECT_FALSE(std::filesystem::exists(path("nowhere")));
 }
 
 }  // namespace

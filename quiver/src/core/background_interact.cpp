@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "q_background.h"
+#include "q_user_input.h"
 
 #include <cmath>
 
@@ -88,24 +89,10 @@ void one_pointer(const HPointer &p, float *m) {
     }
 }
 
-// The user's stick: the first axis of the user that is a stick of type 1,
-// else the first of the user with more than one value.
-const HAxis *user_stick(const HInputState *input, uint user) {
-    const HAxis *fallback = nullptr;
-    for (uint a = 0; input->axes != nullptr && a < input->axis_count; a++) {
-        const HAxis &axis = input->axes[a];
-        if (axis.name[0] == 0 || axis.user_id != user || axis.dimensions == 1) continue;
-        if (axis.type == 1) return &axis;
-        if (fallback == nullptr) fallback = &axis;
-    }
-    return fallback;
-}
-
 // Gamepad users have no pointer: a user whose focus is on the panel holds it
 // with Face A and moves it with the stick.
 void controllers(HInputState *input, void *id, float *m) {
-    if (hatch_buttons == nullptr) return;
-    const uint face_a = hatch_buttons[HATCH_BUTTON_FACE_A].code;
+    const uint face_a = q_button_code(HATCH_BUTTON_FACE_A);
     for (uint u = 0; u < input->user_count && u < kUsers; u++) {
         const QUserFocus *focus = quiver_element_user_focus_get(u);
         if (focus == nullptr || focus->id != id) continue;
@@ -115,7 +102,7 @@ void controllers(HInputState *input, void *id, float *m) {
                 grabs.user[u] = event.state ? id : nullptr;
         }
         if (grabs.user[u] != id) continue;
-        const HAxis *stick = user_stick(input, u);
+        const HAxis *stick = q_user_stick(input, u);
         if (stick == nullptr) continue;
         m[12] += stick->axis[0] * float(input->delta_time);
         m[13] += stick->axis[1] * float(input->delta_time);

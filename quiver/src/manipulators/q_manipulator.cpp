@@ -54,15 +54,7 @@ void q_manipulator_call_begin(QManipulatorCall &call, HInputState *input, OMatri
 }
 
 bool q_manipulator_stick(const HInputState *input, uint user, float *stick) {
-    const HAxis *found = nullptr;
-    for (uint i = 0; i < input->axis_count && found == nullptr; i++) {
-        const HAxis &a = input->axes[i];
-        if (a.name[0] != 0 && a.user_id == user && a.dimensions != 1 && a.type == 1) found = &a;
-    }
-    for (uint i = 0; i < input->axis_count && found == nullptr; i++) {
-        const HAxis &a = input->axes[i];
-        if (a.name[0] != 0 && a.user_id == user && a.dimensions != 1) found = &a;
-    }
+    const HAxis *found = q_user_stick(input, user);
     if (found == nullptr) return false;
     stick[0] = found->axis[0];
     stick[1] = found->axis[1];

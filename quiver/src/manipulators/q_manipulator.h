@@ -6,6 +6,8 @@
 
 #include "quiver.h"
 
+#include "q_user_input.h"
+
 #include <cstdlib>
 
 struct QPointKind;
@@ -183,20 +185,19 @@ void q_manipulator_cycle_on(QManipulatorKind<Slot> &kind, QManipulatorUserButton
             }
         }
     }
-    const uint face_a = hatch_buttons[HATCH_BUTTON_FACE_A].code;
     for (uint u = 0; u < input->user_count && u < QUIVER_MANIPULATOR_USER_SLOT; u++) {
         const QUserFocus *focus = quiver_element_user_focus_get(u);
         if (focus == nullptr || focus->id != call.id) continue;
         if (handle_part != nullptr && focus->part != *handle_part) continue;
         Slot &g = slots[QUIVER_MANIPULATOR_USER_SLOT + u];
-        hatch_button_get_up_down(u, &buttons.user_button[u], &buttons.user_button_last[u], face_a);
+        const bool pressed = q_face_a_edge(u, buttons.user_button[u], buttons.user_button_last[u]);
         if (!buttons.user_button[u]) g.active = FALSE;
         if (g.id == call.id && g.active) {
             if (handle_part != nullptr && g.part != *handle_part) continue;  // a sibling's
             if (steps.user_drag == nullptr) continue;
             float stick[2];
             steps.user_drag(call, g, q_manipulator_stick(input, u, stick) ? stick : nullptr);
-        } else if (!g.active && buttons.user_button[u] && !buttons.user_button_last[u]) {
+        } else if (!g.active && pressed) {
             g.active = TRUE;
             g.id = call.id;
             g.part = focus->part;

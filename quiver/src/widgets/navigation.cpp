@@ -104,7 +104,7 @@ extern "C" void quiver_widget_navigation(HInputState *input) {
     QWidgetView view;
     if (input->mode == HAM_DRAW) view_begin(&view);
     for (uint u = 0; u < input->user_count && u < QUIVER_ELEMENT_USERS; u++) {
-        const HAxis *stick = q_widget_stick(input, u);
+        const HAxis *stick = q_user_stick(input, u);
         if (stick == nullptr) continue;
         const float sx = stick->axis[0], sy = stick->axis[1];
         if (std::fabs(sx) <= kRest && std::fabs(sy) <= kRest) continue;

@@ -45,7 +45,7 @@ uint item_pointed(const HInputState *input, float x, float y, uint count) {
             item = q_widget_radial_item(dx, dy, count);
         }
     }
-    if (const HAxis *stick = q_widget_stick(input, 0)) {
+    if (const HAxis *stick = q_user_stick(input, 0)) {
         const float ax = stick->axis[0], ay = stick->axis[1], d = ax * ax + ay * ay;
         if (d > kDeadZone && d < best) item = q_widget_radial_item(ax, ay, count);
     }

@@ -7,6 +7,8 @@
 
 #include "quiver.h"
 
+#include "q_user_input.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -27,9 +29,6 @@ inline bool q_pointer_released(const HPointer &pointer) {
 inline bool q_pointer_pressed(const HPointer &pointer) {
     return pointer.button_count > 0 && pointer.button[0] && !pointer.last_button[0];
 }
-
-// The code of a logical button of the table (Face A, Face B, ...).
-uint q_button_code(uint index);
 
 // ---- Active state -----------------------------------------------------------------
 
@@ -67,12 +66,9 @@ constexpr float Q_NO_DRAG_LIMIT = std::numeric_limits<float>::infinity();
 bool q_widget_activated(HInputState *input, void *id, uint part, QPointerEdge edge,
                         float drag_limit = Q_NO_DRAG_LIMIT);
 
-// ---- Sticks -----------------------------------------------------------------------
+// ---- Radial items -----------------------------------------------------------------
 
-// A user's stick: the first axis of the user whose type is 1 and that has
-// more than one dimension, failing that the first with more than one
-// dimension; null when the user has none.
-const HAxis *q_widget_stick(const HInputState *input, uint user);
+// (A user's stick and the buttons' codes are the core's: q_user_input.h.)
 // The item of a radial layout of count items (0 straight up, growing
 // clockwise) that the offset (dx, dy) points at.
 uint q_widget_radial_item(float dx, float dy, uint count);
@@ -111,6 +107,9 @@ void q_widget_view_end(QWidgetView *view);
 
 // Forgets every popup icon slot and the users' Face A states, for tests.
 void q_popup_icon_reset(void);
+// The popup icons' slots, for tests.
+struct QSlotCycle;
+const QSlotCycle &q_popup_icon_slots(void);
 
 // Whether GL can be called: false on the in-memory window system, where
 // widgets still lay out, register and report.

@@ -1,5 +1,5 @@
-// What the radial widgets share: their slot tables, the slots' timing and
-// the users' Face A edges (see q_radial.h).
+// What the radial widgets share: their slot tables and when the slots are
+// timed (see q_radial.h).
 #include "quiver.h"
 
 #include "q_radial.h"
@@ -18,40 +18,22 @@ QRadialTable &q_radial_table(QRadialTable *&table) {
     return *table;
 }
 
-void q_radial_open(QPopupSlot &slot, void *id, float x, float y, float start, bool still) {
-    slot = {start, 0.1f, x, y, id, true, still};
+namespace {
+
+QRadialTable *g_tables[Q_RADIAL_FAMILIES] = {};
+
+}  // namespace
+
+QRadialTable *q_radial_begin(QRadialFamily family, const HInputState *input, void *id) {
+    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
+        return nullptr;
+    QRadialTable &table = q_radial_table(g_tables[family]);
+    table.call(input, id);
+    // The select's popup runs its own opening time.
+    if (input->mode == HAM_MAIN && family != Q_RADIAL_SELECT) table.time(input, Q_RADIAL_SPEED);
+    return &table;
 }
 
-void q_radial_slots_time(QRadialTable &table, const HInputState *input) {
-    if (input->mode != HAM_MAIN) return;
-    if (table.timed && table.timed_frame == input->frame_number) return;
-    table.timed = true;
-    table.timed_frame = input->frame_number;
-    const float step = Q_RADIAL_SPEED * float(input->delta_time);
-    for (QPopupSlot &slot : table.slots) {
-        if (slot.active)
-            slot.time = slot.time + step > 1 ? 1 : slot.time + step;
-        else
-            slot.time = slot.time - step < 0 ? 0 : slot.time - step;
-    }
-}
+const QSlotCycle &q_radial_slots(QRadialFamily family) { return q_radial_table(g_tables[family]); }
 
-QPopupSlot *q_radial_showing(QRadialTable &table, void *id) {
-    QPopupSlot *best = nullptr;
-    for (QPopupSlot &slot : table.slots)
-        if (slot.id == id && (best == nullptr || slot.time > best->time)) best = &slot;
-    return best;
-}
-
-bool q_radial_face_a(QRadialTable &table, uint user) {
-    if (user >= Q_RADIAL_USER_SLOTS) return false;
-    hatch_button_get_up_down(user, &table.face_a[user], &table.face_a_last[user],
-                             q_button_code(HATCH_BUTTON_FACE_A));
-    return table.face_a[user] && !table.face_a_last[user];
-}
-
-bool q_radial_focused(const HInputState *input, uint user, void *id) {
-    if (id == nullptr || user >= input->user_count || user >= Q_RADIAL_USER_SLOTS) return false;
-    const QUserFocus *focus = quiver_element_user_focus_get(user);
-    return focus != nullptr && focus->id == id;
-}
+void q_radial_reset(QRadialFamily family) { q_radial_table(g_tables[family]) = QRadialTable{}; }

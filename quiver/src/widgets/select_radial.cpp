@@ -10,22 +10,16 @@ namespace {
 
 constexpr uint kIcon = 62;
 
-QRadialTable *g_table = nullptr;
-
 }  // namespace
-
-void q_select_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
 
 extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uint *selected,
                                                const char **labels, uint count, float pos_x,
                                                float pos_y, float scale, void *unused,
                                                float timer) {
     (void)unused;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
+    QRadialTable *table = q_radial_begin(Q_RADIAL_SELECT, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
 
     if (input->mode == HAM_DRAW) {
         const float at[3] = {pos_x, pos_y, 0};
@@ -38,28 +32,26 @@ extern "C" boolean quiver_widget_select_radial(HInputState *input, void *id, uin
         o_matrix_pop(nullptr);
     }
     // The popup runs its own opening time; what it points at is kept per slot.
-    for (uint i = 0; i < Q_RADIAL_SLOTS; i++) {
-        QPopupSlot &slot = t.slots[i];
-        if (slot.id != id) continue;
-        t.result[i] = quiver_popup_text(input, slot.pos_x, slot.pos_y, labels, count, &slot.time,
+    t.each([&](QSlot &slot) {
+        if (slot.id != id) return;
+        slot.result = quiver_popup_text(input, slot.pos_x, slot.pos_y, labels, count, &slot.time,
                                         slot.active ? TRUE : FALSE, 0, 0, 0, 1, 1, 1);
-    }
+    });
     if (input->mode != HAM_EVENT) return FALSE;
 
-    for (uint i = 0; i < Q_RADIAL_USER_SLOTS; i++) {
-        QPopupSlot &slot = t.slots[i];
-        if (slot.id != id || !slot.active) continue;
-        const bool down = i < input->pointer_count && input->pointers[i].button_count > 0 &&
-                          input->pointers[i].button[0];
-        if (down) continue;
-        if (t.result[i] < count && selected != nullptr) *selected = t.result[i];
-        slot.active = false;
+    for (uint i = 0; i < Q_USER_SLOTS; i++) {
+        QSlot &slot = t.pointer_slot(i);
+        if (!QSlotCycle::follows(slot, id)) continue;
+        const HPointer *p = t.slot_pointer(input, slot);
+        if (p != nullptr && p->button_count > 0 && p->button[0]) continue;
+        if (slot.result < count && selected != nullptr) *selected = slot.result;
+        QSlotCycle::close(slot);
         return TRUE;
     }
-    for (uint i = 0; i < input->pointer_count && i < Q_RADIAL_USER_SLOTS; i++) {
+    for (uint i = 0; i < input->pointer_count && i < Q_USER_SLOTS; i++) {
         const HPointer &p = input->pointers[i];
         if (q_pointer_pressed(p) && q_widget_pointer_on(input, i, id, Q_WIDGET_ANY_PART))
-            q_radial_open(t.slots[i], id, p.pointer_x, p.pointer_y, 0, false);
+            t.open(t.pointer_slot(i), id, p.pointer_x, p.pointer_y);
     }
     return FALSE;
 }

@@ -28,11 +28,9 @@ struct MarkRing {
 };
 constexpr MarkRing kRings[3] = {{10, 0.3f, 0.08f, 0}, {12, 0.4f, 0.1f, 10}, {16, 0.5f, 0.08f, 22}};
 
-QRadialTable *g_table = nullptr;
-
 // The value follows an offset from the centre (scene units), except inside
 // the dead zone around the press point, where it is back at its start.
-void value_follow(const QPopupSlot &slot, float dx, float dy, float size, float *value) {
+void value_follow(const QSlot &slot, float dx, float dy, float size, float *value) {
     if (size <= 0) return;
     const float dead = kDeadZone * size;
     if (dx * dx + dy * dy < dead * dead) {
@@ -43,15 +41,15 @@ void value_follow(const QPopupSlot &slot, float dx, float dy, float size, float 
 }
 
 void pointers_run(HInputState *input, QRadialTable &t, void *id, float *value, float size) {
-    for (uint i = 0; i < Q_RADIAL_USER_SLOTS; i++) {
-        QPopupSlot &slot = t.slots[i];
-        const HPointer *p = i < input->pointer_count ? &input->pointers[i] : nullptr;
+    for (uint i = 0; i < Q_USER_SLOTS; i++) {
+        QSlot &slot = t.pointer_slot(i);
+        const HPointer *p = t.slot_pointer(input, slot);
         const bool down = p != nullptr && p->button_count > 0 && p->button[0];
         // Any slider's slot: a pointer that let go closes it unless it is
         // still (then the number entry keeps it open).
-        if (!down && !slot.still) slot.active = false;
+        if (!down && !slot.still) QSlotCycle::close(slot);
         if (p == nullptr) continue;
-        if (slot.active && slot.id == id) {
+        if (QSlotCycle::follows(slot, id)) {
             if (!down) continue;
             value_follow(slot, p->pointer_x - slot.pos_x, p->pointer_y - slot.pos_y, size, value);
             const float mx = p->pointer_x - p->click_pointer_x[0];
@@ -64,7 +62,9 @@ void pointers_run(HInputState *input, QRadialTable &t, void *id, float *value, f
             }
         } else if (!slot.active && q_pointer_pressed(*p) &&
                    q_widget_pointer_on(input, i, id, Q_WIDGET_ANY_PART)) {
-            q_radial_open(slot, id, p->pointer_x, p->pointer_y, *value, true);
+            t.open(slot, id, p->pointer_x, p->pointer_y);
+            slot.start = *value;
+            slot.still = true;
         }
     }
 }
@@ -72,36 +72,27 @@ void pointers_run(HInputState *input, QRadialTable &t, void *id, float *value, f
 // A focused user opens the ring with Face A and leans the stick; letting go
 // closes it. A user has no number entry, so the ring is never still for one.
 void users_run(HInputState *input, QRadialTable &t, void *id, float *value, float size) {
-    for (uint u = 0; u < input->user_count && u < Q_RADIAL_USER_SLOTS; u++) {
-        if (!q_radial_focused(input, u, id)) continue;
-        const bool pressed = q_radial_face_a(t, u);
-        QPopupSlot &slot = t.slots[Q_RADIAL_USER_SLOTS + u];
-        if (!t.face_a[u] && !slot.still) slot.active = false;
-        if (slot.active && slot.id == id) {
-            const HAxis *stick = q_widget_stick(input, u);
+    for (uint u = 0; u < input->user_count && u < Q_USER_SLOTS; u++) {
+        QSlot &slot = t.user_slot(u);
+        const QUserStep step = t.user_step(input, u, id, false);
+        if (step == Q_USER_OPENED) {
+            slot.start = *value;
+        } else if (step == Q_USER_HELD) {
+            const HAxis *stick = q_user_stick(input, u);
             if (stick == nullptr)
                 *value = slot.start;
             else
                 value_follow(slot, stick->axis[0] * size, stick->axis[1] * size, size, value);
-        } else if (!slot.active && pressed) {
-            const QUserFocus *focus = quiver_element_user_focus_get(u);
-            q_radial_open(slot, id, focus->pos[0], focus->pos[1], *value, false);
         }
     }
-}
-
-bool any_active(const QRadialTable &t, void *id) {
-    for (const QPopupSlot &slot : t.slots)
-        if (slot.active && slot.id == id) return true;
-    return false;
 }
 
 // The number entry: the float edit on the slider's own id and value while a
 // ring of it is open or fading; a still ring closes when the edit ends.
 void entry_run(HInputState *input, QRadialTable &t, void *id, float *value, float pos_x,
                float pos_y, float size, float icon_size, const float *color) {
-    const QPopupSlot *shown = q_radial_showing(t, id);
-    if (shown == nullptr || (!any_active(t, id) && shown->time < kEntryShown)) return;
+    const QSlot *shown = t.showing(id);
+    if (shown == nullptr || (!t.any_active(id) && shown->time < kEntryShown)) return;
     const float time = shown->time;
     const float c[4] = {color != nullptr ? color[0] : 1, color != nullptr ? color[1] : 1,
                         color != nullptr ? color[2] : 1, time};
@@ -114,22 +105,24 @@ void entry_run(HInputState *input, QRadialTable &t, void *id, float *value, floa
                                nullptr, c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3]);
     if (input->mode == HAM_DRAW) o_matrix_pop(nullptr);
     if (editing) return;
-    for (QPopupSlot &slot : t.slots)
-        if (slot.id == id && slot.active && slot.still) slot.active = false;
+    t.each([id](QSlot &slot) {
+        if (QSlotCycle::follows(slot, id) && slot.still) QSlotCycle::close(slot);
+    });
 }
 
 // Where the slot's pointer (or user's stick) points, in scene units from
 // the ring's centre; FALSE when it has none.
-bool slot_offset(const HInputState *input, const QRadialTable &t, const QPopupSlot &slot,
-                 float size, float *dx, float *dy) {
+bool slot_offset(const HInputState *input, const QRadialTable &t, const QSlot &slot, float size,
+                 float *dx, float *dy) {
     const uint index = uint(&slot - t.slots);
-    if (index < Q_RADIAL_USER_SLOTS) {
-        if (index >= input->pointer_count) return false;
-        *dx = input->pointers[index].pointer_x - slot.pos_x;
-        *dy = input->pointers[index].pointer_y - slot.pos_y;
+    if (index < Q_USER_SLOTS) {
+        const HPointer *p = t.slot_pointer(input, slot);
+        if (p == nullptr) return false;
+        *dx = p->pointer_x - slot.pos_x;
+        *dy = p->pointer_y - slot.pos_y;
         return true;
     }
-    const HAxis *stick = q_widget_stick(input, index - Q_RADIAL_USER_SLOTS);
+    const HAxis *stick = q_user_stick(input, index - Q_USER_SLOTS);
     if (stick == nullptr) return false;
     *dx = stick->axis[0] * size;
     *dy = stick->axis[1] * size;
@@ -155,7 +148,7 @@ void ring_draw(HInputState *input, const MarkRing &ring, uint icon, float radius
 
 // An open ring in the popup view: the knob where the value points, and the
 // three rings of marks, which tilt up into the view plane as it opens.
-void ring_open_draw(HInputState *input, const QRadialTable &t, const QPopupSlot &slot, float value,
+void ring_open_draw(HInputState *input, const QRadialTable &t, const QSlot &slot, float value,
                     float size, float icon_size, const float *color) {
     const float time = slot.time, fade = time;
     float dx, dy;
@@ -227,19 +220,15 @@ QSliderPick q_slider_radial_pick(float dx, float dy, float value) {
     return {a, -1, {dx, dy}};
 }
 
-void q_slider_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
-
 extern "C" boolean quiver_widget_slider_radial(HInputState *input, void *id, float *value,
                                                float pos_x, float pos_y, float scale, float size,
                                                float unused_a, float unused_b, float timer,
                                                float *color) {
     (void)unused_a, (void)unused_b;
     if (value == nullptr) return FALSE;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
+    QRadialTable *table = q_radial_begin(Q_RADIAL_SLIDER, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
     const float icon_size = q_radial_ease3(timer) * scale;
 
     if (input->mode == HAM_DRAW) {
@@ -250,18 +239,17 @@ extern "C" boolean quiver_widget_slider_radial(HInputState *input, void *id, flo
         pointers_run(input, t, id, value, size);
         users_run(input, t, id, value, size);
     }
-    q_radial_slots_time(t, input);
     entry_run(input, t, id, value, pos_x, pos_y, size, icon_size, color);
 
     if (input->mode == HAM_DRAW) {
         float shown_size = icon_size, fade = 0;
-        for (const QPopupSlot &slot : t.slots) {
-            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) continue;
+        t.each([&](const QSlot &slot) {
+            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) return;
             ring_open_draw(input, t, slot, *value, size, icon_size, color);
             shown_size = (1 - slot.time) * icon_size + slot.time * size * 0.5f;
             if (slot.active && slot.time > fade) fade = slot.time;
-        }
+        });
         icon_draw(input, *value, pos_x, pos_y, timer, shown_size, fade, color);
     }
-    return any_active(t, id) ? TRUE : FALSE;
+    return t.any_active(id) ? TRUE : FALSE;
 }

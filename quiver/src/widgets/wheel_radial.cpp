@@ -17,7 +17,6 @@ constexpr float kPi = 3.141592653f, kTwoPi = 6.283185306f;
 constexpr uint kMarker = 73;
 constexpr uint kDiscVertices = 192;
 
-QRadialTable *g_table = nullptr;
 QWheelDiscObserver g_disc_observer = nullptr;
 
 // Hue and saturation of the disc spot at offset (dx, dy) from the pointer
@@ -29,25 +28,26 @@ void disc_colour(float *color, float dx, float dy, float size, float value) {
 }
 
 void pointers_run(HInputState *input, QRadialTable &t, void *id, float *color, float size) {
-    for (uint i = 0; i < input->pointer_count && i < Q_RADIAL_USER_SLOTS; i++) {
-        QPopupSlot &slot = t.slots[i];
+    for (uint i = 0; i < input->pointer_count && i < Q_USER_SLOTS; i++) {
+        QSlot &slot = t.pointer_slot(i);
         const HPointer &p = input->pointers[i];
         const bool down = p.button_count > 0 && p.button[0];
-        if (slot.active && slot.id == id) {
+        if (QSlotCycle::follows(slot, id)) {
             if (down)
                 disc_colour(color, slot.pos_x - p.pointer_x, slot.pos_y - p.pointer_y, size,
                             slot.start);
             else
-                slot.active = false;
+                QSlotCycle::close(slot);
         } else if (slot.active && !down) {
-            slot.active = false;  // a wheel no longer drawn must not keep the pointer
+            QSlotCycle::close(slot);  // a wheel no longer drawn must not keep the pointer
         } else if (!slot.active && q_pointer_pressed(p) &&
                    q_widget_pointer_on(input, i, id, Q_WIDGET_ANY_PART)) {
             float hsv[3];
             ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
             const float r = 0.5f * size * hsv[1];
-            q_radial_open(slot, id, p.pointer_x - r * std::sin(kTwoPi * hsv[0]),
-                          p.pointer_y - r * std::cos(kTwoPi * hsv[0]), hsv[2], false);
+            t.open(slot, id, p.pointer_x - r * std::sin(kTwoPi * hsv[0]),
+                   p.pointer_y - r * std::cos(kTwoPi * hsv[0]));
+            slot.start = hsv[2];
         }
     }
 }
@@ -55,23 +55,19 @@ void pointers_run(HInputState *input, QRadialTable &t, void *id, float *color, f
 // A focused user holds Face A and leans the stick towards a hue, as far as
 // the saturation, at full brightness (a stick has no way to point at a grey).
 void users_run(HInputState *input, QRadialTable &t, void *id, float *color) {
-    for (uint u = 0; u < input->user_count && u < Q_RADIAL_USER_SLOTS; u++) {
-        if (!q_radial_focused(input, u, id)) continue;
-        const bool pressed = q_radial_face_a(t, u);
-        QPopupSlot &slot = t.slots[Q_RADIAL_USER_SLOTS + u];
-        if (slot.active && slot.id == id) {
-            if (!t.face_a[u]) {
-                slot.active = false;
-            } else if (const HAxis *stick = q_widget_stick(input, u)) {
+    for (uint u = 0; u < input->user_count && u < Q_USER_SLOTS; u++) {
+        QSlot &slot = t.user_slot(u);
+        const QUserStep step = t.user_step(input, u, id, false);
+        if (step == Q_USER_OPENED) {
+            float hsv[3];
+            ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
+            slot.start = hsv[2];
+        } else if (step == Q_USER_HELD) {
+            if (const HAxis *stick = q_user_stick(input, u)) {
                 const float ax = stick->axis[0], ay = stick->axis[1];
                 ambit_hsv_to_rgb(color, (std::atan2(-ax, -ay) + kPi) / kTwoPi,
                                  2 * std::sqrt(ax * ax + ay * ay), 1.0f);
             }
-        } else if (!slot.active && pressed) {
-            float hsv[3];
-            ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
-            const QUserFocus *focus = quiver_element_user_focus_get(u);
-            q_radial_open(slot, id, focus->pos[0], focus->pos[1], hsv[2], false);
         }
     }
 }
@@ -103,7 +99,7 @@ void marker_draw(HInputState *input, float x, float y, float timer, float icon_s
 
 // An open disc in the popup view, flying out of the widget's projected
 // position as it opens, with the marker on the colour's spot.
-void disc_open_draw(HInputState *input, const QPopupSlot &slot, const float *projected,
+void disc_open_draw(HInputState *input, const QSlot &slot, const float *projected,
                     const float *color, float size, float timer, float icon_size) {
     float hsv[3];
     ambit_rgb_to_hsv(hsv, color[0], color[1], color[2]);
@@ -125,17 +121,7 @@ void disc_open_draw(HInputState *input, const QPopupSlot &slot, const float *pro
     q_widget_view_end(&view);
 }
 
-bool any_carries(const QRadialTable &t, void *id) {
-    for (const QPopupSlot &slot : t.slots)
-        if (slot.id == id) return true;
-    return false;
-}
-
 }  // namespace
-
-void q_wheel_radial_reset(void) {
-    if (g_table != nullptr) *g_table = QRadialTable{};
-}
 
 void q_wheel_radial_disc_observer_set(QWheelDiscObserver observer) { g_disc_observer = observer; }
 
@@ -143,9 +129,9 @@ extern "C" boolean quiver_widget_wheel_radial(HInputState *input, void *id, floa
                                               float pos_x, float pos_y, float scale, float size,
                                               float timer) {
     if (color == nullptr) return FALSE;
-    if (input->mode != HAM_DRAW && input->mode != HAM_EVENT && input->mode != HAM_MAIN)
-        return FALSE;
-    QRadialTable &t = q_radial_table(g_table);
+    QRadialTable *table = q_radial_begin(Q_RADIAL_WHEEL, input, id);
+    if (table == nullptr) return FALSE;
+    QRadialTable &t = *table;
     const float icon_size = q_radial_ease3(timer) * scale;
     const float at[3] = {pos_x, pos_y, 0};
 
@@ -154,18 +140,17 @@ extern "C" boolean quiver_widget_wheel_radial(HInputState *input, void *id, floa
         pointers_run(input, t, id, color, size);
         users_run(input, t, id, color);
     }
-    q_radial_slots_time(t, input);
 
     if (input->mode == HAM_DRAW) {
         float projected[3];
         quiver_element_project(at, projected);
         bool open = false;
-        for (const QPopupSlot &slot : t.slots) {
-            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) continue;
+        t.each([&](const QSlot &slot) {
+            if (slot.id != id || slot.time <= Q_RADIAL_SHOWN) return;
             disc_open_draw(input, slot, projected, color, size, timer, icon_size);
             open = true;
-        }
+        });
         if (!open) marker_draw(input, pos_x, pos_y, timer, icon_size, color);
     }
-    return any_carries(t, id) ? TRUE : FALSE;
+    return t.any_holds(id) ? TRUE : FALSE;
 }

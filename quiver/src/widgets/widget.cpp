@@ -1,4 +1,4 @@
-// The shared widget conventions: active state, activation, sticks, the
+// The shared widget conventions: active state, activation, radial items, the
 // appearing icon and the popup view (see q_widget.h).
 #include "quiver.h"
 
@@ -19,11 +19,6 @@ bool focus_on(uint user, void *id, uint part) {
 }
 
 }  // namespace
-
-uint q_button_code(uint index) {
-    return hatch_buttons != nullptr && index < HATCH_BUTTON_COUNT ? hatch_buttons[index].code
-                                                                  : uint(-1);
-}
 
 bool q_widget_pointer_on(HInputState *input, uint pointer, void *id, uint part) {
     if (id == nullptr) return false;
@@ -67,17 +62,6 @@ bool q_widget_activated(HInputState *input, void *id, uint part, QPointerEdge ed
         return true;
     }
     return q_widget_forced(id) || q_widget_gamepad(input, id, part);
-}
-
-const HAxis *q_widget_stick(const HInputState *input, uint user) {
-    const HAxis *any = nullptr;
-    for (uint i = 0; i < input->axis_count; i++) {
-        const HAxis &axis = input->axes[i];
-        if (axis.name[0] == 0 || axis.user_id != user || axis.dimensions == 1) continue;
-        if (axis.type == 1) return &axis;
-        if (any == nullptr) any = &axis;
-    }
-    return any;
 }
 
 uint q_widget_radial_item(float dx, float dy, uint count) {

@@ -95,7 +95,9 @@ TEST_F(RobotRun, TypesClicksTakesAScreenshotAndEndsWithAReport) {
     EXPECT_NEAR(centre[0], 26, 3);  // red 0.1: no mouse button of slot 0 held
     EXPECT_NEAR(centre[2], 64, 3);  // blue 0.25
     stbi_image_free(pixels);
-    EXPECT_FALSE(program_.file_exists("shot.png.tmp"));
+    for (const auto &entry : std::filesystem::directory_iterator(program_.dir()))
+        EXPECT_NE(entry.path().filename().string().rfind("shot.png.tmp", 0), 0u)
+            << entry.path();  // no temporary left
 
     // 14 frames of commands; the next frame reports and ends the process.
     std::string report = program_.read_file("run.json");

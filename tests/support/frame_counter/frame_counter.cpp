@@ -34,6 +34,8 @@
 // allocations totalled per shared object that asked for them. Both reports
 // are written whole under a temporary name and then renamed. With
 // FRAME_COUNT_EXIT=1 the process ends (exit code 0) once they are written.
+#include "ambit.h"
+
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
@@ -184,14 +186,23 @@ void note_allocation(void *caller) {
     g_inside = false;
 }
 
-// Writes under a temporary name, then renames: a reader sees all or nothing.
-FILE *report_open(const char *path, char *temporary, size_t size) {
-    std::snprintf(temporary, size, "%s.partial", path);
-    return std::fopen(temporary, "w");
+// Writes through ambit's file replace: a reader sees all or nothing.
+FILE *report_open(const char *path, AmbitFileReplace *replace) {
+    char error[512];
+    if (!ambit_file_replace_begin(replace, path, error, sizeof error)) {
+        std::fprintf(stderr, "frame_counter: %s\n", error);
+        return nullptr;
+    }
+    FILE *out = std::fopen(replace->temp, "w");
+    if (out == nullptr) ambit_file_replace_end(replace, FALSE, nullptr, 0);
+    return out;
 }
 
-void report_close(FILE *out, const char *temporary, const char *path) {
-    if (std::fclose(out) == 0) std::rename(temporary, path);
+void report_close(FILE *out, AmbitFileReplace *replace) {
+    char error[512];
+    const bool written = std::fclose(out) == 0;
+    if (!ambit_file_replace_end(replace, written ? TRUE : FALSE, error, sizeof error))
+        std::fprintf(stderr, "frame_counter: %s\n", error);
 }
 
 int compare_times(const void *a, const void *b) {
@@ -226,8 +237,8 @@ void write_sites(FILE *out) {
 }
 
 void text_report() {
-    char temporary[4096];
-    FILE *out = report_open("frame_count.txt", temporary, sizeof temporary);
+    AmbitFileReplace replace;
+    FILE *out = report_open("frame_count.txt", &replace);
     if (out == nullptr) return;
     std::fprintf(out,
                  "frames %ld\nours %llu\nothers %llu\ndraws %llu\nuniforms %llu\n"
@@ -267,7 +278,7 @@ void text_report() {
         }
         std::fprintf(out, "\n");
     }
-    report_close(out, temporary, "frame_count.txt");
+    report_close(out, &replace);
 }
 
 int compare(const void *a, const void *b) {
@@ -276,8 +287,8 @@ int compare(const void *a, const void *b) {
 }
 
 void json_report(const char *path) {
-    char temporary[4096];
-    FILE *out = report_open(path, temporary, sizeof temporary);
+    AmbitFileReplace replace;
+    FILE *out = report_open(path, &replace);
     if (out == nullptr) return;
     std::fprintf(out, "{\"frames\": %ld", g.recorded);
     for (int k = 0; k < COUNTS; k++) {
@@ -295,7 +306,7 @@ void json_report(const char *path) {
         comma = ", ";
     }
     std::fprintf(out, "}}\n");
-    report_close(out, temporary, path);
+    report_close(out, &replace);
 }
 
 void report() {

@@ -1,13 +1,12 @@
-// The few places where Winsock and BSD sockets differ, so that network.cpp
-// reads the same on both. Socket handles are kept as int on both: Winsock's
-// handles are small numbers in practice.
+// Where Winsock differs from BSD sockets, so that network.cpp reads the same
+// on both (the POSIX side is in ../posix). Socket handles are kept as int:
+// Winsock's handles are small numbers in practice.
 #pragma once
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
-#ifdef _WIN32
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -51,31 +50,3 @@ inline long p_datagram_size(int fd) {
     u_long size = 0;
     return ioctlsocket(SOCKET(fd), FIONREAD, &size) == 0 ? long(size) : -1;
 }
-#else
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-inline int p_socket_error() { return errno; }
-inline bool p_socket_error_transient(int error) {
-    return error == EINTR || error == EAGAIN || error == EWOULDBLOCK;
-}
-inline std::string p_socket_error_text(int error) { return std::strerror(error); }
-
-inline int p_socket_open(int family, int type, int protocol) {
-    return ::socket(family, type | SOCK_CLOEXEC, protocol);
-}
-inline void p_closesocket(int fd) { close(fd); }
-inline int p_socket_accept(int listener, sockaddr *peer, socklen_t *length) {
-    return accept4(listener, peer, length, SOCK_CLOEXEC);
-}
-inline int p_poll(pollfd *fds, nfds_t count, int timeout) { return poll(fds, count, timeout); }
-// The size of the datagram waiting, without taking it.
-inline long p_datagram_size(int fd) {
-    return long(recv(fd, nullptr, 0, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT));
-}
-#endif
