@@ -5,6 +5,7 @@
 #include "quiver.h"
 
 #include "q_background.h"
+#include "q_draw_path.h"
 
 #include <cmath>
 #include <cstring>
@@ -293,6 +294,7 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
     if (g.surface_observer != nullptr) g.surface_observer(vertices, vertex_count);
     if (g.surface.shader == nullptr) return;  // not started: geometry and elements only
 
+    q_draw_state_begin(input->frame_number);
     o_shader_set(o_shader_color_primitive);
     uniform4(o_shader_color_primitive_color, kShadowColor);
     glDisable(GL_DEPTH_TEST);
@@ -301,13 +303,13 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
 
     // An inverting shadow just behind the panel, then the lit panel.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    o_blend_func(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, 0, 0, -0.025f);
     draw_triangles(vertex_count);
     o_matrix_pop(nullptr);
 
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     quiver_background_lights_set(input, g.surface.shader, QUIVER_BACKGROUND_LIGHTS_SURFACE);
     draw_triangles(vertex_count);
     glEnable(GL_DEPTH_TEST);
@@ -325,8 +327,9 @@ void q_background_image_quad_draw(HInputState *input, uint texture, const float 
         g.image_observer(m->stack[m->depth], uv_transform);
     }
     if (g.image.shader == nullptr) return;
+    q_draw_state_begin(input->frame_number);
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ZERO);
+    o_blend_func(GL_ONE, GL_ZERO);
     quiver_background_lights_set(input, g.image.shader, QUIVER_BACKGROUND_LIGHTS_IMAGE);
     o_shader_active_texture(g.image.shader, 0, texture);
     uniform4(g.uv_transform, uv_transform);

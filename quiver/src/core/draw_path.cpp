@@ -1,6 +1,8 @@
 // The drawing path, read once from QUIVER_DRAW.
 #include "q_draw_path.h"
 
+#include "opal.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +10,8 @@ namespace {
 
 bool g_read = false;
 QDrawPath g_path = Q_DRAW_FAST;
+bool g_frame_seen = false;
+unsigned g_frame = 0;
 
 QDrawPath from_environment() {
     const char *value = std::getenv("QUIVER_DRAW");
@@ -30,4 +34,13 @@ QDrawPath q_draw_path(void) {
 void q_draw_path_set(QDrawPath path) {
     g_path = path;
     g_read = true;
+    g_frame_seen = false;
+}
+
+void q_draw_state_begin(unsigned frame_number) {
+    if (q_draw_path() == Q_DRAW_REFERENCE || !g_frame_seen || frame_number != g_frame) {
+        o_state_forget();
+        g_frame = frame_number;
+        g_frame_seen = true;
+    }
 }

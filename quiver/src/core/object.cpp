@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "icon_meshes.h"
+#include "q_draw_path.h"
 #include "q_object.h"
 
 #include <cstdio>
@@ -92,6 +93,7 @@ void light_texture_create() {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glDisable(GL_TEXTURE_2D);
     g.light_texture = texture;
+    o_state_forget();  // bound through GL on whatever unit was active
 }
 
 }  // namespace
@@ -163,6 +165,10 @@ extern "C" void quiver_object_init(void) {
         o_array_load(g.pool, g.sections[i], quiver_icon_vertex_arrays[i], 0,
                      quiver_icon_vertex_counts[i]);
     }
+    // The whole pool, whatever its sections hold: the meshes never change,
+    // so no frame copies them again (the reference path still draws from
+    // the client copy).
+    o_array_upload(g.pool);
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "3Dobjects");
     o_shader_set(g.shader);
     g.counters.shader_sets++;
@@ -198,6 +204,7 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         g.unknown_reported = true;
         return;
     }
+    q_draw_state_begin(input->frame_number);
     o_shader_set(g.shader);
     g.counters.shader_sets++;
     q_object_lights_update(input);
@@ -217,8 +224,11 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     o_matrix_translate(nullptr, x, y, z);
     o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
     send(g.fade, 1, o);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    if (o_array_bound_get() != g.pool) o_array_bind(g.pool);
+    o_blend_func(GL_ONE, GL_ZERO);
+    if (q_draw_path() == Q_DRAW_REFERENCE)
+        o_array_bind_client(g.pool);
+    else if (o_array_bound_get() != g.pool)
+        o_array_bind(g.pool);
     o_shader_matrices_update();
     const OArraySection *section = g.sections[icon];
     glDrawArrays(GL_TRIANGLES, GLint(section->start), GLsizei(section->count));

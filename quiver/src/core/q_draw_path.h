@@ -12,4 +12,10 @@ enum QDrawPath { Q_DRAW_FAST, Q_DRAW_FULL_DETAIL, Q_DRAW_REFERENCE };
 QDrawPath q_draw_path(void);
 void q_draw_path_set(QDrawPath path);
 
+// Called by each of the toolkit's draws before it sets GL state. On the
+// reference path opal forgets everything it remembers, so that draw sends
+// all its state; otherwise what opal sent holds until the frame number
+// changes (the program sets state of its own between frames).
+void q_draw_state_begin(unsigned frame_number);
+
 #endif
