@@ -2,6 +2,7 @@
 // blocks and whose clock moves only when the test (or the pacing's wait)
 // moves it.
 #include "core_fixture.h"
+#include "environment.h"
 
 #include <cstdlib>
 #include <vector>
@@ -32,7 +33,7 @@ protected:
         g_work = 0;
     }
     void TearDown() override {
-        unsetenv("HATCH_FRAME_PACING");
+        test_env_unset("HATCH_FRAME_PACING");
         CoreTest::TearDown();
     }
     void StartPaced(double rate) {
@@ -90,11 +91,11 @@ TEST_F(Pacing, FrameClockMeasuresTheWaitToo) {
 }
 
 TEST_F(Pacing, OffInTheEnvironmentNeverWaits) {
-    setenv("HATCH_FRAME_PACING", "off", 1);
+    test_env_set("HATCH_FRAME_PACING", "off");
     StartPaced(50);
     for (int f = 0; f < 4; f++) ASSERT_TRUE(Frame());
     EXPECT_TRUE(g_waits.empty());
-    setenv("HATCH_FRAME_PACING", "on", 1);  // anything but "off" paces
+    test_env_set("HATCH_FRAME_PACING", "on");  // anything but "off" paces
     StartPaced(50);
     for (int f = 0; f < 4; f++) ASSERT_TRUE(Frame());
     EXPECT_EQ(g_waits.size(), 3u);
