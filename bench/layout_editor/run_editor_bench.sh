@@ -9,7 +9,8 @@
 #                 1200 x 800 window with 16x multisampling (skipped when missing)
 #   editor_10000  layout_editor with 10,000 widgets loaded
 #   editor_idle   layout_editor with nothing loaded, frames paced as a user runs it
-#   peer_idle     the peer's window with no widgets (it asks for vsync)
+#   peer_idle     the peer's window with no widgets, asking for vsync as an
+#                 idle program would (where the swap does not wait, it spins)
 # each under the frame counter (tests/support/frame_counter) on one Xvfb
 # server, and prints the medians over the rounds and the ratios. FRAMES
 # (default 120) frames are measured after WARMUP (default 60); the 10,000
@@ -57,7 +58,7 @@ run() {  # program round
         peer) set -- "$PEER" ;;
         peer_idle)
             vblank=
-            set -- env PEER_WIDGETS=0 "$PEER"
+            set -- env PEER_WIDGETS=0 PEER_VSYNC=1 "$PEER"
             ;;
         editor_idle)
             pacing= vblank=
