@@ -294,7 +294,7 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
     if (g.surface_observer != nullptr) g.surface_observer(vertices, vertex_count);
     if (g.surface.shader == nullptr) return;  // not started: geometry and elements only
 
-    q_draw_state_begin(input->frame_number);
+    q_draw_state_begin(input);
     o_shader_set(o_shader_color_primitive);
     uniform4(o_shader_color_primitive_color, kShadowColor);
     glDisable(GL_DEPTH_TEST);
@@ -327,7 +327,7 @@ void q_background_image_quad_draw(HInputState *input, uint texture, const float 
         g.image_observer(m->stack[m->depth], uv_transform);
     }
     if (g.image.shader == nullptr) return;
-    q_draw_state_begin(input->frame_number);
+    q_draw_state_begin(input);
     glDisable(GL_DEPTH_TEST);
     o_blend_func(GL_ONE, GL_ZERO);
     quiver_background_lights_set(input, g.image.shader, QUIVER_BACKGROUND_LIGHTS_IMAGE);

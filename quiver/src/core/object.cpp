@@ -204,7 +204,7 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         g.unknown_reported = true;
         return;
     }
-    q_draw_state_begin(input->frame_number);
+    q_draw_state_begin(input);
     o_shader_set(g.shader);
     g.counters.shader_sets++;
     q_object_lights_update(input);

@@ -84,7 +84,7 @@ void disc_draw() {
     OArrayPool *pool = q_background_color_wheel_pool();
     if (!q_widget_gl_ready() || pool == nullptr) return;
     glDisable(GL_DEPTH_TEST);
-    q_draw_state_begin(hatch_get_input_state()->frame_number);
+    q_draw_state_begin(hatch_get_input_state());
     o_blend_func(GL_ONE, GL_ONE);
     o_shader_set(o_shader_vertex_color_primitive);
     o_array_bind(pool);

@@ -3,8 +3,9 @@
 // few frames with the reference path (item by item from client memory, every
 // state sent) and with the fast and full-detail paths (meshes in buffer
 // objects, state sent on change), and every frame must match exactly.
-// Between frames the scene sets blend state and binds textures of its own
-// through GL, as programs do, which what the toolkit remembers must not hide.
+// Before each draw pass the scene sets blend state and binds textures of its
+// own through GL, as programs do, which what the toolkit remembers must not
+// hide.
 #include "quiver.h"
 
 #include "gl_pixels.h"
@@ -46,9 +47,19 @@ protected:
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 
-    // One frame of the scene, as a program's draw pass would make it.
+    // One frame of the scene: two draw passes, as an image warp plug-in makes
+    // them, the second over the first.
     void scene_frame(HInputState *input, int frame) {
         input->frame_number++;
+        for (uint pass = 0; pass < 2; pass++) {
+            input->draw_id = pass;
+            scene_pass(input, frame);
+        }
+        input->draw_id = 0;
+    }
+
+    // One draw pass of the scene, as a program's action function makes it.
+    void scene_pass(HInputState *input, int frame) {
         input->mode = HAM_DRAW;
         input->delta_time = 1.0 / 60;
         input->pointer_count = 1;
