@@ -63,7 +63,7 @@ void box_draw(const float *a, const float *b, float f) {
         {0b000, 0b010}, {0b100, 0b110}, {0b101, 0b111}, {0b001, 0b011},  // y edges
         {0b000, 0b001}, {0b100, 0b101}, {0b110, 0b111}, {0b010, 0b011},  // z edges
     };
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const auto &e : kEdges) {
         float p[2][3], c[2][3];
         for (int end = 0; end < 2; end++)
@@ -263,7 +263,7 @@ void action(HInputState *input, void *) {
         glEnable(GL_DEPTH_TEST);
         glViewport(0, 0, GLsizei(width), GLsizei(height));
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (demo.lines) {
             for (int i = 0; i <= 40; i++) {
                 const float f = float(i) / 20 - 1;

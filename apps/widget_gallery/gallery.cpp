@@ -88,7 +88,7 @@ void action(HInputState *input, void *user) {
         glClearColor(0.12f, 0.12f, 0.14f, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
     tabs(input, aspect);
     GalleryContext context = {input, aspect};

@@ -36,7 +36,7 @@ void gallery_scenes_pass(HInputState *input, const GalleryScenes &scenes) {
     o_matrix_set(page_view);
     if (input->mode == HAM_DRAW) {
         glDisable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         scenes.labels();
     }
     if (input->mode == HAM_EVENT) scenes.report();

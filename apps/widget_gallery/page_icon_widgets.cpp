@@ -73,7 +73,7 @@ void gallery_page_icon_widgets(GalleryContext *context) {
     }
     if (input->mode != HAM_DRAW) return;
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gallery_label(-0.9f, row_buttons, "buttons");
     gallery_label(-0.9f, row_toggles, "toggles");
     gallery_label(-0.9f, row_popup, "popup");

@@ -51,7 +51,7 @@ void icons_draw(HInputState *input, float aspect) {
         quiver_element_add_point(input, &page, icon, pos);
     }
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (unsigned icon = 0; icon < QUIVER_OBJECT_COUNT; icon++) {
         float x, y;
         icon_position(icon, aspect, &x, &y);

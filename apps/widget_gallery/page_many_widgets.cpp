@@ -50,6 +50,6 @@ void gallery_page_many_widgets(GalleryContext *context) {
     }
     if (input->mode == HAM_DRAW) {
         glDisable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 }

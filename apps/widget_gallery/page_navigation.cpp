@@ -92,7 +92,7 @@ void gallery_page_navigation(GalleryContext *context) {
     if (input->mode == HAM_EVENT) focus_report(input);
     if (input->mode != HAM_DRAW) return;
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gallery_label(-0.9f, context->aspect - 0.2f,
                   "arrow keys: lean the stick   Space: move the focus   Return: press");
 }

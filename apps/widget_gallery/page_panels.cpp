@@ -43,6 +43,7 @@ GLuint texture_make() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kImageSize, kImageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba);
+    o_state_forget();  // bound through GL on whatever unit was active
     return texture;
 }
 

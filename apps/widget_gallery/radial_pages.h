@@ -26,5 +26,5 @@ inline void gallery_icons_begin(HInputState *input) {
 inline void gallery_icons_end(HInputState *input) {
     if (input->mode != HAM_DRAW) return;
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

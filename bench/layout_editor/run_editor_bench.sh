@@ -8,10 +8,16 @@
 #   peer          Dear ImGui + GLFW drawing a 256-widget panel in the same
 #                 1200 x 800 window with 16x multisampling (skipped when missing)
 #   editor_10000  layout_editor with 10,000 widgets loaded
+#   editor_idle   layout_editor with nothing loaded, frames paced as a user runs it
+#   peer_idle     the peer's window with no widgets, asking for vsync as an
+#                 idle program would (where the swap does not wait, it spins)
 # each under the frame counter (tests/support/frame_counter) on one Xvfb
 # server, and prints the medians over the rounds and the ratios. FRAMES
 # (default 120) frames are measured after WARMUP (default 60); the 10,000
-# widget run measures FRAMES_10000 (default 20).
+# widget run measures FRAMES_10000 (default 20). The loaded runs measure the
+# frame's cost, so the editor's pacing to the display is off there
+# (HATCH_FRAME_PACING=off); "cpu %" is the process CPU per frame over the wall
+# time per frame, what an idle program costs the machine.
 set -e
 cd "$(dirname "$0")/../.."
 ROOT=$(pwd)
@@ -24,7 +30,7 @@ each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, FRAMES_10000,
     script_arguments_max 0 "$@"
 fi
 ROUNDS=${ROUNDS:-3}
-BUILD="$ROOT/build"
+BUILD=${BUILD:-"$ROOT/build"}
 
 if [ "$1" != "--inside" ]; then
     ./deps.sh
@@ -47,16 +53,25 @@ mkdir -p "$RUNS"
 COUNTER="$BUILD/tests/support/frame_counter/frame_counter.so"
 PEER="$BUILD/bench/peers/imgui_panel"
 EDITOR="$BUILD/apps/layout_editor/layout_editor"
-programs="editor_256 peer editor_10000"
-[ -x "$PEER" ] || programs="editor_256 editor_10000"
+programs="editor_256 peer editor_10000 editor_idle peer_idle"
+[ -x "$PEER" ] || programs="editor_256 editor_10000 editor_idle"
 
 run() {  # program round
     dir="$RUNS/$1_$2"
     mkdir -p "$dir"
     cd "$dir"
     frames=${FRAMES:-120}
+    pacing=off vblank=0
     case "$1" in
         peer) set -- "$PEER" ;;
+        peer_idle)
+            vblank=
+            set -- env PEER_WIDGETS=0 PEER_VSYNC=1 "$PEER"
+            ;;
+        editor_idle)
+            pacing= vblank=
+            set -- "$EDITOR"
+            ;;
         editor_*)
             n=${1#editor_}
             [ "$n" = 10000 ] && frames=${FRAMES_10000:-20}
@@ -69,7 +84,9 @@ run() {  # program round
             set -- env HATCH_REQUESTER="$dir/requester.sh" "$EDITOR"
             ;;
     esac
-    FRAME_COUNT_FRAMES=$frames vblank_mode=0 LD_PRELOAD="$COUNTER" \
+    [ -n "$pacing" ] && export HATCH_FRAME_PACING=$pacing || unset HATCH_FRAME_PACING
+    [ -n "$vblank" ] && export vblank_mode=$vblank || unset vblank_mode
+    FRAME_COUNT_FRAMES=$frames LD_PRELOAD="$COUNTER" \
         timeout 600 "$@" >stdout.txt 2>stderr.txt </dev/null || true
     cd "$ROOT"
     [ -s "$dir/frame_count.txt" ] || echo "  no report from $dir (see its stderr.txt)"
@@ -80,11 +97,14 @@ rounds_run
 
 
 echo
-printf "%-14s %9s %9s %9s %8s %9s %6s\n" program "wall ms" "main ms" "proc ms" draws "own alloc" samples
+printf "%-14s %9s %9s %9s %6s %8s %10s %7s %9s %6s\n" program "wall ms" "main ms" "proc ms" \
+    "cpu %" draws triangles states "own alloc" samples
 for p in $programs; do
-    printf "%-14s %9s %9s %9s %8s %9s %6s\n" "$p" "$(median "$p" wall_ms)" "$(median "$p" main_cpu_ms)" \
-        "$(median "$p" process_cpu_ms)" "$(median "$p" draws_per_frame)" \
-        "$(median "$p" ours_per_frame)" "$(median "$p" samples)"
+    printf "%-14s %9s %9s %9s %6s %8s %10s %7s %9s %6s\n" "$p" "$(median "$p" wall_ms)" \
+        "$(median "$p" main_cpu_ms)" "$(median "$p" process_cpu_ms)" \
+        "$(ratio "$(median "$p" process_cpu_ms)" "$(median "$p" wall_ms)" | awk '{ print ($1 == "-") ? "-" : int($1 * 100 + 0.5) }')" \
+        "$(median "$p" draws_per_frame)" "$(median "$p" triangles_per_frame)" \
+        "$(median "$p" state_changes_per_frame)" "$(median "$p" ours_per_frame)" "$(median "$p" samples)"
 done
 echo
 echo "Ratios of medians (wall, main-thread CPU):"

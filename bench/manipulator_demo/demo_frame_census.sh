@@ -6,7 +6,10 @@
 # own code; others: driver, Xlib, runtime). One line per mode. With
 # DEMO_SHOTS set to a directory, each mode's last frame is saved there. With
 # DEMO_DRAG=1 the robot presses at the origin (where the point kinds' handle
-# stands) before the count and drags back and forth while it runs.
+# stands) before the count and drags back and forth while it runs. The
+# measured runs turn the pacing to the display off (HATCH_FRAME_PACING=off,
+# vblank_mode=0); a last line gives the idle demo paced as a user runs it (the
+# pointer at rest): its frame time and process CPU.
 #   bench/manipulator_demo/demo_frame_census.sh [build dir] [modes...]
 # Runs under the current DISPLAY, or under an Xvfb of its own when there is
 # none (1280x1024: the demo is fullscreen, so the menu is at y = -0.4).
@@ -48,12 +51,14 @@ for mode in $MODES; do
     printf "wait 30\nmove -0.15 -0.4 10\npress\nmove %s 20\nwait 5\nrelease\n$count\n" \
         "$item" > "$dir/robot_script.txt"
     [ -n "$DEMO_SHOTS" ] && echo "screenshot mode_$mode.png" >> "$dir/robot_script.txt"
-    (cd "$dir" && FRAME_COUNT_SKIP=180 FRAME_COUNT_FRAMES=300 LD_PRELOAD=$COUNTER \
-        timeout 300 "$DEMO" >/dev/null 2>&1) || true
+    (cd "$dir" && HATCH_FRAME_PACING=off vblank_mode=0 FRAME_COUNT_SKIP=180 FRAME_COUNT_FRAMES=300 \
+        LD_PRELOAD=$COUNTER timeout 300 "$DEMO" >/dev/null 2>&1) || true
     report=$dir/frame_count.txt
     robot=$(cat "$dir/robot_report.json" 2>/dev/null || echo missing)
     if [ -e "$report" ]; then
         echo "mode $mode: draws/frame $(field "$report" draws_per_frame)," \
+            "triangles/frame $(field "$report" triangles_per_frame)," \
+            "state changes/frame $(field "$report" state_changes_per_frame)," \
             "ours/frame $(field "$report" ours_per_frame) (total $(field "$report" ours))," \
             "others/frame $(field "$report" others_per_frame)," \
             "median wall $(field "$report" wall_ms) ms, main thread CPU $(field "$report" main_cpu_ms) ms," \
@@ -66,3 +71,16 @@ for mode in $MODES; do
     [ -n "$DEMO_SHOTS" ] && cp "$dir/mode_$mode.png" "$DEMO_SHOTS/" 2>/dev/null
     rm -rf "$dir"
 done
+
+# Idle: the demo as started, paced, the pointer still.
+dir=$(mktemp -d /tmp/demo_census_XXXXXX)
+cp "$ROBOT" "$dir/robot.so"
+printf 'wait 100000\n' > "$dir/robot_script.txt"
+(cd "$dir" && FRAME_COUNT_SKIP=60 FRAME_COUNT_FRAMES=120 FRAME_COUNT_EXIT=1 LD_PRELOAD=$COUNTER \
+    timeout 300 "$DEMO" >/dev/null 2>&1) || true
+report=$dir/frame_count.txt
+cpu=$(awk -v c="$(field "$report" process_cpu_ms)" -v w="$(field "$report" wall_ms)" \
+    'BEGIN { if (w == "" || w == 0) print "-"; else printf "%.0f", 100 * c / w }')
+echo "idle, paced: median wall $(field "$report" wall_ms) ms, process CPU" \
+    "$(field "$report" process_cpu_ms) ms per frame, $cpu% CPU"
+rm -rf "$dir"

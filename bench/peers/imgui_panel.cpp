@@ -5,9 +5,11 @@
 // eight columns so that every one is on screen (ImGui culls what is not).
 // Swaps with glXSwapBuffers itself so the frame counter
 // (tests/support/frame_counter) sees the frames; runs until the counter ends it.
+// PEER_WIDGETS=N draws N widgets instead (0: the idle, empty window).
 #include "peer_window.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +29,10 @@ int main() {
     GLFWwindow *window = peer_window_open("imgui_panel", "imgui panel", kWidth, kHeight, 16, true);
     if (window == nullptr) return 1;
     ImGui::GetStyle().ItemSpacing = ImVec2(4, 2);
+    const char *asked = std::getenv("PEER_WIDGETS");
+    const int widgets = asked != nullptr && std::atoi(asked) >= 0 && std::atoi(asked) < kWidgets
+                            ? std::atoi(asked)
+                            : kWidgets;
 
     for (long frame = 0; !glfwWindowShouldClose(window); frame++) {
         peer_frame_begin();
@@ -36,7 +42,7 @@ int main() {
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
         ImGui::Columns(kColumns, nullptr, false);
         int shown = 0;
-        for (int i = 0; i < kWidgets; i++) {
+        for (int i = 0; i < widgets; i++) {
             ImGui::PushID(i);
             ImGui::PushItemWidth(-1);
             Values &v = values[i];

@@ -1,5 +1,5 @@
-// The peers' window: GLFW with an OpenGL 2 context for Dear ImGui, no vsync,
-// ImGui started on it; frames are swapped with glXSwapBuffers so that the
+// The peers' window: GLFW with an OpenGL 2 context for Dear ImGui, no vsync
+// (PEER_VSYNC=1 asks for it, as an idle program would), ImGui started on it; frames are swapped with glXSwapBuffers so that the
 // frame counter (tests/support/frame_counter) sees them.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <GLFW/glfw3native.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 // Null (with a message naming the program) when no window could be made.
 inline GLFWwindow *peer_window_open(const char *program, const char *title, int width, int height,
@@ -29,7 +30,8 @@ inline GLFWwindow *peer_window_open(const char *program, const char *title, int 
         return nullptr;
     }
     glfwMakeContextCurrent(window);
-    glfwSwapInterval(0);
+    const char *vsync = std::getenv("PEER_VSYNC");
+    glfwSwapInterval(vsync != nullptr && vsync[0] == '1' ? 1 : 0);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;

@@ -79,6 +79,7 @@ void BM_Image(benchmark::State &state) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+        o_state_forget();
     }
     const float timer = float(state.range(0)) / 100;
     for (auto _ : state) {

@@ -11,7 +11,8 @@
 #   platform_test
 # each under the frame counter (tests/support/frame_counter) on one Xvfb server, and prints
 # the medians over the rounds and the ratios. FRAMES (default 200) frames are
-# measured after WARMUP (default 30).
+# measured after WARMUP (default 30). Our programs run with their pacing to
+# the display off (HATCH_FRAME_PACING=off), so a frame's cost is measured.
 set -e
 cd "$(dirname "$0")/../.."
 ROOT=$(pwd)
@@ -24,7 +25,7 @@ ROUNDS times each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, 
     script_arguments_max 0 "$@"
 fi
 ROUNDS=${ROUNDS:-5}
-BUILD="$ROOT/build"
+BUILD=${BUILD:-"$ROOT/build"}
 
 if [ "$1" != "--inside" ]; then
     ./deps.sh
@@ -69,7 +70,7 @@ run() {  # program round
         platform_test) set -- "$BUILD/apps/platform_test/platform_test" ;;
         *) export TEXT_SCENE="$1"; set -- "$BUILD/bench/text/text_scene" ;;
     esac
-    vblank_mode=0 LD_PRELOAD="$COUNTER" \
+    HATCH_FRAME_PACING=off vblank_mode=0 LD_PRELOAD="$COUNTER" \
         timeout 300 "$@" >stdout.txt 2>stderr.txt </dev/null || true
     unset TEXT_SCENE
     cd "$ROOT"
@@ -85,15 +86,16 @@ glyphs() {  # what the program says it draws per frame
 }
 
 echo
-printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" program "wall ms" "main ms" "proc ms" \
-    draws uploads "own alloc" "glyphs/s" lines samples
+printf "%-14s %9s %9s %9s %8s %10s %7s %8s %8s %11s %6s %6s\n" program "wall ms" "main ms" \
+    "proc ms" draws triangles states uploads "own alloc" "glyphs/s" lines samples
 for p in $programs; do
     wall=$(median "$p" wall_ms)
     g=$(glyphs "$p" "glyphs per frame")
     lines=$(glyphs "$p" "lines per frame")
     gps=$(awk -v g="$g" -v w="$wall" 'BEGIN { if (g == "" || w == "-" || w == 0) print "-"; else printf "%.0f", g * 1000 / w }')
-    printf "%-14s %9s %9s %9s %8s %8s %8s %11s %6s %6s\n" "$p" "$wall" "$(median "$p" main_cpu_ms)" \
-        "$(median "$p" process_cpu_ms)" "$(median "$p" draws_per_frame)" \
+    printf "%-14s %9s %9s %9s %8s %10s %7s %8s %8s %11s %6s %6s\n" "$p" "$wall" \
+        "$(median "$p" main_cpu_ms)" "$(median "$p" process_cpu_ms)" "$(median "$p" draws_per_frame)" \
+        "$(median "$p" triangles_per_frame)" "$(median "$p" state_changes_per_frame)" \
         "$(median "$p" matrix_uploads_per_frame)" "$(median "$p" ours_per_frame)" "$gps" "${lines:--}" "$(median "$p" samples)"
 done
 

@@ -71,7 +71,7 @@ void raw_draw(bool per_line) {
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, kLeft, line_y(0), 0);
     o_matrix_scale(nullptr, kSize, kSize, 1);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     o_shader_set(q_text_shader());
     o_gl.glUniform4fARB(q_text_color_location(), 1, 1, 1, 1);
     q_text_color_forget();

@@ -205,6 +205,11 @@ void *h_ws_gl_proc_address(const char *name) {
     return found != h_fake_state.gl_procs.end() ? found->second : nullptr;
 }
 
+double h_ws_refresh_rate() {
+    h_log("refresh");
+    return h_fake_state.refresh_rate;
+}
+
 bool h_ws_swap_interval_set(int interval) {
     if (!h_fake_state.swap_control) return false;
     h_fake_state.swap_intervals.push_back(interval);

@@ -43,6 +43,7 @@ struct HFake {
     bool swap_control = true;
     bool touch_available = true;
     int title_offset = 0;
+    double refresh_rate = 0;             // Hz; 0: the window system cannot tell
     bool size_message_on_create = true;  // a new window reports its size, as real ones do
 
     // Scripted input.
@@ -78,7 +79,7 @@ struct HFake {
     std::string clipboard;
     bool clipboard_set = false;
     // One line per window-system call the frame loop makes, in order
-    // ("message 256", "counter", "screen", "rect", "cursor", "swap").
+    // ("message 256", "counter", "screen", "rect", "cursor", "swap", "refresh").
     std::vector<std::string> log;
     bool log_enabled = true;  // off for benchmarks
 };

@@ -39,6 +39,11 @@ struct HPlatform {
     // Clock (clock.cpp)
     uint clock_seconds = 0, clock_fractions = 0;
 
+    // Frame pacing (frame_pacing.cpp)
+    bool pacing_on = false, pacing_started = false;
+    uint64_t pacing_period = 0;  // counts per display refresh
+    uint64_t pacing_last = 0;    // counter at the end of the previous frame
+
     // Mouse (pointers.cpp)
     bool mouse_warp = false;
     bool mouse_move_pending = false;

@@ -48,6 +48,19 @@ intptr_t h_window_proc(const HMessage &message);
 void h_main_loop_begin();
 bool h_main_loop_frame();
 
+// Frame pacing (frame_pacing.cpp): start reads the setting and the display's
+// refresh rate (once, when the loop begins); pace runs after each swap and
+// waits out the rest of the refresh period since the previous frame's end.
+// The wait is a sleep for a number of counter counts, which tests replace
+// (the fake's clock is scripted); set returns the previous one, null restores
+// the real sleep.
+typedef void (*HPacingSleep)(uint64_t counts);
+void h_frame_pacing_start();
+void h_frame_pace();
+HPacingSleep h_frame_pacing_sleep_set(HPacingSleep sleep);
+// The rate pacing uses for a reported one: the default 60 Hz when unknown (0) or implausible.
+double h_frame_pacing_rate(double reported);
+
 // ---- Provided by the plug-in host (plugin_host.cpp, image_warp.cpp, ...) -------
 
 // hatch_init, in this order after the window: every plug-in list and the

@@ -177,6 +177,8 @@ void h_ws_capture_set(bool captured);
 void h_ws_finish_and_swap();
 // GL procedure lookup of the window system (glXGetProcAddressARB); nullptr without GL.
 void *h_ws_gl_proc_address(const char *name);
+// The display's refresh rate in Hz, 0 when the window system cannot tell.
+double h_ws_refresh_rate();
 // Swap interval through the swap-control extension, only when it is listed.
 // Returns false when the extension is absent.
 bool h_ws_swap_interval_set(int interval);

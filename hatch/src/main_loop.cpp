@@ -40,6 +40,7 @@ void h_main_loop_begin() {
     h_ws_capture_set(true);
     h_platform.captured = true;
     h_window_centre_update();
+    h_frame_pacing_start();
 }
 
 bool h_main_loop_frame() {
@@ -70,6 +71,7 @@ bool h_main_loop_frame() {
         h_action_call(input, HAM_DRAW);
     }
     h_ws_finish_and_swap();
+    h_frame_pace();
     input->frame_number++;
 
     h_action_call(input, HAM_MAIN);

@@ -55,6 +55,8 @@ protected:
         ASSERT_TRUE(scratch_->made());
         dir_ = scratch_->path();
         h_fake_reset();
+        // The fake's clock is scripted: a paced frame's wait moves it on.
+        h_frame_pacing_sleep_set([](uint64_t counts) { h_fake().counter += counts; });
         h_fake().cursor_x = 400;  // the centre of the 800 x 600 window
         h_fake().cursor_y = 300;
     }
@@ -62,6 +64,7 @@ protected:
     void TearDown() override {
         h_test_streams_restore();
         hatch_action_func_set(nullptr, nullptr);
+        h_frame_pacing_sleep_set(nullptr);
         scratch_.reset();
     }
 

@@ -50,8 +50,8 @@ TEST_F(CoreTest, FrameDrainsMessagesThenRunsTheStepsInOrder) {
 
     // The new window's WM_SIZE was queued before the keys.
     const std::vector<std::string> expected = {
-        "message 5", "message 256", "message 257", "counter", "screen", "rect",
-        "cursor",    "plugin main", "event",       "draw",    "swap",   "main"};
+        "message 5",   "message 256", "message 257", "counter", "screen",  "rect", "cursor",
+        "plugin main", "event",       "draw",        "swap",    "counter", "main"};
     EXPECT_EQ(h_fake().log, expected);
     ASSERT_EQ(g_passes.size(), 3u);
     // Event and draw pass see the frame's events before the swap; the count moves on after it.

@@ -28,6 +28,14 @@ void h_ws_screen_size(uint32_t *width, uint32_t *height) {
     if (height) *height = uint32_t(GetSystemMetrics(SM_CYSCREEN));
 }
 
+// The current mode's frequency; 0 and 1 stand for the hardware's default (unknown here).
+double h_ws_refresh_rate() {
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+    return mode.dmDisplayFrequency > 1 ? double(mode.dmDisplayFrequency) : 0;
+}
+
 bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
     DEVMODEW mode{};
     mode.dmSize = sizeof mode;

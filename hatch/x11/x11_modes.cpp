@@ -148,6 +148,30 @@ bool h_x11_modes_event(XEvent *event) {
     return true;
 }
 
+// The refresh rate of the mode the window's screen shows: from its CRTC's
+// mode timings, else from the screen configuration's rate; 0 when unknown.
+double h_ws_refresh_rate() {
+    HX11 &x = h_x11();
+    if (!x.display || !x.has_xrandr) return 0;
+    Crtc c;
+    if (find_crtc(c)) {
+        for (int j = 0; j < c.resources->nmode; j++) {
+            const XRRModeInfo &mode = c.resources->modes[j];
+            if (mode.id != c.crtc_info->mode || mode.hTotal == 0 || mode.vTotal == 0) continue;
+            double lines = mode.vTotal;
+            if (mode.modeFlags & RR_DoubleScan) lines *= 2;
+            if (mode.modeFlags & RR_Interlace) lines /= 2;
+            const double rate = double(mode.dotClock) / (double(mode.hTotal) * lines);
+            if (rate > 0) return rate;
+        }
+    }
+    XRRScreenConfiguration *config = XRRGetScreenInfo(x.display, x.root);
+    if (!config) return 0;
+    const short rate = XRRConfigCurrentRate(config);
+    XRRFreeScreenConfigInfo(config);
+    return rate;
+}
+
 bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
     HX11 &x = h_x11();
     if (!x.display || !x.has_xrandr || width == 0 || height == 0) return false;

@@ -108,6 +108,11 @@ typedef struct {
     PFNGLRENDERBUFFERSTORAGEEXTPROC glRenderbufferStorageEXT;
     PFNGLFRAMEBUFFERTEXTURE2DEXTPROC glFramebufferTexture2DEXT;
     PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC glFramebufferRenderbufferEXT;
+    /* Vertex buffer objects ("GL_ARB_vertex_buffer_object") */
+    PFNGLGENBUFFERSARBPROC glGenBuffersARB;
+    PFNGLBINDBUFFERARBPROC glBindBufferARB;
+    PFNGLBUFFERDATAARBPROC glBufferDataARB;
+    PFNGLBUFFERSUBDATAARBPROC glBufferSubDataARB;
 } OGLEntryPoints;
 
 extern OGLEntryPoints o_gl;
@@ -336,6 +341,7 @@ typedef struct {
     uint types[O_ARRAY_MAX_ATTRIBUTES]; /* O_TYPE_* per attribute */
     uint sizes[O_ARRAY_MAX_ATTRIBUTES]; /* components per attribute, 1..4 */
     uint attribute_count;
+    uint buffer; /* GL buffer object with a copy of data (o_array_upload), 0 for none */
 } OArrayPool;
 
 /* Each attribute takes its bytes rounded up to a multiple of 4. */
@@ -347,15 +353,34 @@ extern OArraySection *o_array_section_allocate(OArrayPool *pool, uint count);
  * section, or of the whole pool when section is null; cut at its end. */
 extern void o_array_load(OArrayPool *pool, OArraySection *section, const void *data, uint first,
                          uint count);
-/* Points the generic attribute arrays at the pool; arrays are enabled and
- * disabled only when that changes. */
+/* Points the generic attribute arrays at the pool (at its buffer object when
+ * it has one); arrays are enabled and disabled only when that changes. */
 extern void o_array_bind(OArrayPool *pool);
+/* Copies the pool as it stands into a GL buffer object, where
+ * GL_ARB_vertex_buffer_object is there, so that draws from it copy nothing
+ * per frame; later o_array_load calls update both copies. For vertices that
+ * never change (callers' pools stay in client memory). TRUE when it is in a
+ * buffer; a second call does nothing more. */
+extern boolean o_array_upload(OArrayPool *pool);
+/* As o_array_bind, from the client copy even when the pool has a buffer. */
+extern void o_array_bind_client(OArrayPool *pool);
 /* The pool bound last, or null. The toolkit's draws skip o_array_bind when
  * their pool is bound already; a caller that points or switches attribute
  * arrays through GL itself calls o_array_forget afterwards. */
 extern OArrayPool *o_array_bound_get(void);
 /* Forgets the bound pool, so the next draw binds its own. */
 extern void o_array_forget(void);
+
+/* ---- GL state sent on change ---------------------------------------------------- */
+
+/* The blend function, sent to GL only when it differs from what opal sent
+ * last. Sampler textures (o_shader_set) are bound the same way. A caller that
+ * sets the blend function, binds a texture or switches the texture unit
+ * through GL itself between opal's draws calls o_state_forget afterwards. */
+extern void o_blend_func(GLenum source, GLenum destination);
+/* Forgets every GL state opal remembers (blend function, texture bindings,
+ * the program in use, the bound pool and buffer): the next draw sends all. */
+extern void o_state_forget(void);
 
 /* ---- Built-in primitives --------------------------------------------------------- */
 

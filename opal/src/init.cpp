@@ -77,6 +77,16 @@ void load_optional_groups() {
     if (o_extension_test("GL_EXT_texture3D")) O_LOAD(glTexImage3D);
     if (o_extension_test("GL_ARB_draw_buffers")) O_LOAD(glDrawBuffersARB);
     load_framebuffer_group();  // whether it is there is the application's concern
+    if (o_extension_test("GL_ARB_vertex_buffer_object")) {
+        O_LOAD(glGenBuffersARB);
+        O_LOAD(glBindBufferARB);
+        O_LOAD(glBufferDataARB);
+        O_LOAD(glBufferSubDataARB);
+        // Without any of them the pools stay in client memory.
+        if (!o_gl.glGenBuffersARB || !o_gl.glBindBufferARB || !o_gl.glBufferDataARB ||
+            !o_gl.glBufferSubDataARB)
+            o_gl.glGenBuffersARB = nullptr;
+    }
 }
 
 #undef O_LOAD
@@ -144,6 +154,8 @@ void o_init(OProcLookup lookup_function) {
 
     load_attribute_array_group();
     array_state_reset();
+    blend_state_reset();
+    texture_state_reset();
     require_entry_points();
 
     load_optional_groups();

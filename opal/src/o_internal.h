@@ -31,6 +31,11 @@ boolean extension_find(const char *extensions, const char *name);
 void matrix_init_builtin();
 void shader_state_reset();
 void array_state_reset();
+void blend_state_reset();
+void texture_state_reset();
+// Binds texture to target on unit slot unless it is bound there already
+// (target 0: only makes the unit active).
+void texture_bind(uint slot, GLenum target, GLuint texture);
 void primitives_init();
 uint primitive_lines_waiting();
 

@@ -1,5 +1,6 @@
 // Vertex pools: interleaved vertices in client memory, fed to the generic
-// attribute arrays; sections are contiguous runs reserved once.
+// attribute arrays; sections are contiguous runs reserved once. A pool of
+// vertices that never change may also live in a GL buffer object.
 #include "o_internal.h"
 
 #include <algorithm>
@@ -14,6 +15,17 @@ OArrayPool *bound_pool;
 
 namespace {
 
+// The GL_ARRAY_BUFFER binding as far as opal knows; unknown after start-up
+// and o_array_forget.
+constexpr GLuint unknown_buffer = ~GLuint(0);
+GLuint bound_buffer = unknown_buffer;
+
+void buffer_bind(GLuint buffer) {
+    if (o_gl.glBindBufferARB == nullptr || buffer == bound_buffer) return;
+    o_gl.glBindBufferARB(GL_ARRAY_BUFFER_ARB, buffer);
+    bound_buffer = buffer;
+}
+
 const uint component_bytes[O_TYPE_COUNT] = {1, 1, 2, 2, 4, 4, 4, 8};
 const GLenum gl_types[O_TYPE_COUNT] = {GL_BYTE, GL_UNSIGNED_BYTE, GL_SHORT, GL_UNSIGNED_SHORT,
                                        GL_INT,  GL_UNSIGNED_INT,  GL_FLOAT, GL_DOUBLE};
@@ -25,6 +37,7 @@ uint attribute_bytes(uint type, uint size) { return (component_bytes[type] * siz
 
 void array_state_reset() {
     bound_pool = nullptr;
+    bound_buffer = unknown_buffer;
     std::fill_n(array_enabled, O_ARRAY_MAX_ATTRIBUTES, false);
 }
 
@@ -85,16 +98,43 @@ void o_array_load(OArrayPool *pool, OArraySection *section, const void *data, ui
     const uint room = section != nullptr ? section->count : pool->vertex_count;
     if (first >= room) return;
     count = std::min(count, room - first);
-    std::memcpy(pool->data + static_cast<size_t>(base + first) * pool->stride, data,
-                static_cast<size_t>(count) * pool->stride);
+    const size_t at = static_cast<size_t>(base + first) * pool->stride;
+    const size_t bytes = static_cast<size_t>(count) * pool->stride;
+    std::memcpy(pool->data + at, data, bytes);
+    if (pool->buffer != 0) {
+        buffer_bind(pool->buffer);
+        o_gl.glBufferSubDataARB(GL_ARRAY_BUFFER_ARB, static_cast<GLintptrARB>(at),
+                                static_cast<GLsizeiptrARB>(bytes), pool->data + at);
+    }
 }
 
-void o_array_bind(OArrayPool *pool) {
+boolean o_array_upload(OArrayPool *pool) {
+    if (pool->buffer != 0) return TRUE;
+    if (o_gl.glGenBuffersARB == nullptr) return FALSE;
+    GLuint buffer = 0;
+    o_gl.glGenBuffersARB(1, &buffer);
+    if (buffer == 0) return FALSE;
+    buffer_bind(buffer);
+    o_gl.glBufferDataARB(
+        GL_ARRAY_BUFFER_ARB,
+        static_cast<GLsizeiptrARB>(static_cast<size_t>(pool->vertex_count) * pool->stride),
+        pool->data, GL_STATIC_DRAW_ARB);
+    pool->buffer = buffer;
+    return TRUE;
+}
+
+namespace {
+
+void pointers_set(OArrayPool *pool, bool client) {
+    // From a buffer the pointers are offsets into it.
+    const bool from_buffer = !client && pool->buffer != 0;
+    buffer_bind(from_buffer ? pool->buffer : 0);
+    const uint8_t *base = from_buffer ? nullptr : pool->data;
     size_t offset = 0;
     for (uint i = 0; i < pool->attribute_count; i++) {
         o_gl.glVertexAttribPointerARB(i, static_cast<GLint>(pool->sizes[i]),
                                       gl_types[pool->types[i]], GL_FALSE,
-                                      static_cast<GLsizei>(pool->stride), pool->data + offset);
+                                      static_cast<GLsizei>(pool->stride), base + offset);
         offset += attribute_bytes(pool->types[i], pool->sizes[i]);
         if (!array_enabled[i]) {
             o_gl.glEnableVertexAttribArrayARB(i);
@@ -107,11 +147,21 @@ void o_array_bind(OArrayPool *pool) {
             array_enabled[i] = false;
         }
     }
-    bound_pool = pool;
+    // A client bind of a pool with a buffer is not what o_array_bind would give.
+    bound_pool = from_buffer || pool->buffer == 0 ? pool : nullptr;
 }
+
+}  // namespace
+
+void o_array_bind(OArrayPool *pool) { pointers_set(pool, false); }
+
+void o_array_bind_client(OArrayPool *pool) { pointers_set(pool, true); }
 
 OArrayPool *o_array_bound_get(void) { return bound_pool; }
 
-void o_array_forget(void) { bound_pool = nullptr; }
+void o_array_forget(void) {
+    bound_pool = nullptr;
+    bound_buffer = unknown_buffer;
+}
 
 }  // extern "C"

@@ -100,9 +100,7 @@ OShaderInput *copy_inputs(const OShaderInput *from, uint count) {
 }
 
 void bind_slot(const OShaderInput &sampler, uint slot) {
-    const GLenum target = sampler_target(sampler.type);
-    o_gl.glActiveTextureARB(GL_TEXTURE0_ARB + slot);
-    if (target != 0) glBindTexture(target, static_cast<GLuint>(sampler.value));
+    texture_bind(slot, sampler_target(sampler.type), static_cast<GLuint>(sampler.value));
 }
 
 // Sends one built-in matrix unless this program already holds exactly it.
@@ -228,7 +226,13 @@ boolean o_shader_set(OShader *shader) {
     return TRUE;
 }
 
-void o_shader_forget(void) { gl_program = unknown_program; }
+// A program put in use elsewhere may come with another context or other
+// bindings, so the remembered blend and textures go too.
+void o_shader_forget(void) {
+    gl_program = unknown_program;
+    blend_state_reset();
+    texture_state_reset();
+}
 
 OShader *o_shader_get(void) { return current_shader; }
 

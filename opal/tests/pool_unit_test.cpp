@@ -212,6 +212,92 @@ TEST_F(PoolBind, ArraysAreEnabledAndDisabledOnlyOnChange) {
     EXPECT_EQ(gl_calls[2], "enable 1");
 }
 
+// Buffer objects through recording stand-ins: what was copied where, and
+// which buffer each bind left bound.
+std::vector<float> buffer_copy;
+void APIENTRY record_gen_buffers(GLsizei n, GLuint *buffers) {
+    for (GLsizei i = 0; i < n; i++) buffers[i] = 7;
+    gl_calls.push_back("gen");
+}
+void APIENTRY record_bind_buffer(GLenum target, GLuint buffer) {
+    gl_calls.push_back((target == GL_ARRAY_BUFFER_ARB ? "array buffer " : "other buffer ") +
+                       std::to_string(buffer));
+}
+void APIENTRY record_buffer_data(GLenum, GLsizeiptrARB size, const void *data, GLenum usage) {
+    const auto *f = static_cast<const float *>(data);
+    buffer_copy.assign(f, f + size / sizeof(float));
+    gl_calls.push_back("data " + std::to_string(size) +
+                       (usage == GL_STATIC_DRAW_ARB ? " static" : ""));
+}
+void APIENTRY record_buffer_sub_data(GLenum, GLintptrARB offset, GLsizeiptrARB size,
+                                     const void *data) {
+    std::memcpy(reinterpret_cast<char *>(buffer_copy.data()) + offset, data, size_t(size));
+    gl_calls.push_back("sub data " + std::to_string(offset) + " " + std::to_string(size));
+}
+
+// A pool in a buffer: uploaded once whole, bound as offsets into it, still
+// bindable from client memory, and kept equal to the client copy by loads;
+// without the extension it stays in client memory.
+TEST_F(PoolBind, UploadedPoolsDrawFromTheirBufferAndStayInStep) {
+    const uint types[] = {O_TYPE_FLOAT, O_TYPE_FLOAT};
+    const uint sizes[] = {1, 2};
+    OArrayPool *pool = keep(o_array_allocate(4, types, sizes, 2));
+    const std::vector<float> vertices = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    o_array_load(pool, nullptr, vertices.data(), 0, 4);
+
+    EXPECT_FALSE(o_array_upload(pool));  // no buffer entry points
+    EXPECT_EQ(pool->buffer, 0u);
+    o_array_bind(pool);
+    EXPECT_EQ(gl_calls[0], pointer(0, 1, GL_FLOAT, 12, pool->data));
+
+    o_gl.glGenBuffersARB = record_gen_buffers;
+    o_gl.glBindBufferARB = record_bind_buffer;
+    o_gl.glBufferDataARB = record_buffer_data;
+    o_gl.glBufferSubDataARB = record_buffer_sub_data;
+    opal::array_state_reset();
+    gl_calls.clear();
+    ASSERT_TRUE(o_array_upload(pool));
+    EXPECT_EQ(gl_calls, (std::vector<std::string>{"gen", "array buffer 7", "data 48 static"}));
+    EXPECT_EQ(buffer_copy, vertices);
+    EXPECT_EQ(pool->buffer, 7u);
+    gl_calls.clear();
+    EXPECT_TRUE(o_array_upload(pool));  // once only
+    EXPECT_TRUE(gl_calls.empty());
+
+    o_array_bind(pool);  // the buffer is bound already
+    const auto *offset = static_cast<const uint8_t *>(nullptr);
+    EXPECT_EQ(gl_calls,
+              (std::vector<std::string>{pointer(0, 1, GL_FLOAT, 12, offset), "enable 0",
+                                        pointer(1, 2, GL_FLOAT, 12, offset + 4), "enable 1"}));
+    EXPECT_EQ(o_array_bound_get(), pool);
+
+    gl_calls.clear();
+    o_array_bind_client(pool);
+    EXPECT_EQ(gl_calls,
+              (std::vector<std::string>{"array buffer 0", pointer(0, 1, GL_FLOAT, 12, pool->data),
+                                        pointer(1, 2, GL_FLOAT, 12, pool->data + 4)}));
+    EXPECT_NE(o_array_bound_get(), pool);  // so the next draw from the buffer binds again
+
+    gl_calls.clear();
+    o_array_bind(pool);
+    EXPECT_EQ(gl_calls[0], "array buffer 7");
+    EXPECT_EQ(gl_calls[1], pointer(0, 1, GL_FLOAT, 12, offset));
+
+    const float replaced[3] = {-1, -2, -3};
+    gl_calls.clear();
+    o_array_load(pool, nullptr, replaced, 2, 1);
+    EXPECT_EQ(gl_calls, (std::vector<std::string>{"sub data 24 12"}));
+    std::vector<float> client(4 * 3);
+    std::memcpy(client.data(), pool->data, 48);
+    EXPECT_EQ(buffer_copy, client);
+    EXPECT_EQ(client[6], -1.0f);
+
+    o_array_forget();  // the binding is unknown again
+    gl_calls.clear();
+    o_array_bind(pool);
+    EXPECT_EQ(gl_calls[0], "array buffer 7");
+}
+
 TEST(PoolAllocate, BadLayoutsAreReportedAndKeptInBounds) {
     std::vector<uint> types(70, O_TYPE_FLOAT), sizes(70, 1);
     types[1] = 99;

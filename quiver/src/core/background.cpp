@@ -5,6 +5,7 @@
 #include "quiver.h"
 
 #include "q_background.h"
+#include "q_draw_path.h"
 #include "q_init_check.h"
 
 #include <cmath>
@@ -297,6 +298,7 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
         return;
     }
 
+    q_draw_state_begin(input);
     o_shader_set(o_shader_color_primitive);
     uniform4(o_shader_color_primitive_color, kShadowColor);
     glDisable(GL_DEPTH_TEST);
@@ -305,13 +307,13 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
 
     // An inverting shadow just behind the panel, then the lit panel.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    o_blend_func(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, 0, 0, -0.025f);
     draw_triangles(vertex_count);
     o_matrix_pop(nullptr);
 
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     quiver_background_lights_set(input, g.surface.shader, QUIVER_BACKGROUND_LIGHTS_SURFACE);
     draw_triangles(vertex_count);
     glEnable(GL_DEPTH_TEST);
@@ -332,8 +334,9 @@ void q_background_image_quad_draw(HInputState *input, uint texture, const float 
         q_init_missing(Q_INIT_BACKGROUNDS, "quiver_background_image_draw");
         return;
     }
+    q_draw_state_begin(input);
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ZERO);
+    o_blend_func(GL_ONE, GL_ZERO);
     quiver_background_lights_set(input, g.image.shader, QUIVER_BACKGROUND_LIGHTS_IMAGE);
     o_shader_active_texture(g.image.shader, 0, texture);
     uniform4(g.uv_transform, uv_transform);

@@ -108,6 +108,7 @@ void light_texture_create() {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glDisable(GL_TEXTURE_2D);
     g.light_texture = texture;
+    o_state_forget();  // bound through GL on whatever unit was active
 }
 
 // The coarser levels into a pool of their own (the icon pool stays exactly
@@ -226,6 +227,11 @@ extern "C" void quiver_object_init(void) {
                      quiver_icon_vertex_counts[i]);
     }
     level_pool_build();
+    // Every pool whole, whatever its sections hold: the meshes never change,
+    // so no frame copies them again (the reference path still draws from
+    // the client copy).
+    o_array_upload(g.pool);
+    o_array_upload(g.level_pool);
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "3Dobjects");
     o_shader_set(g.shader);
     g.counters.shader_sets++;
@@ -265,6 +271,7 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         g.unknown_reported = true;
         return;
     }
+    q_draw_state_begin(input);
     o_shader_set(g.shader);
     g.counters.shader_sets++;
     q_object_lights_update(input);
@@ -291,8 +298,11 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     o_matrix_translate(nullptr, x, y, z);
     o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
     send(g.fade, 1, o);
-    glBlendFunc(GL_ONE, GL_ZERO);
-    if (o_array_bound_get() != mesh.pool) o_array_bind(mesh.pool);
+    o_blend_func(GL_ONE, GL_ZERO);
+    if (q_draw_path() == Q_DRAW_REFERENCE)
+        o_array_bind_client(mesh.pool);
+    else if (o_array_bound_get() != mesh.pool)
+        o_array_bind(mesh.pool);
     o_shader_matrices_update();
     glDrawArrays(GL_TRIANGLES, GLint(mesh.section->start), GLsizei(mesh.section->count));
     g.counters.draws++;

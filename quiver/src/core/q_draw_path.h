@@ -7,9 +7,19 @@
 #ifndef Q_DRAW_PATH_H
 #define Q_DRAW_PATH_H
 
+#include "hatch.h"
+
 enum QDrawPath { Q_DRAW_FAST, Q_DRAW_FULL_DETAIL, Q_DRAW_REFERENCE };
 
 QDrawPath q_draw_path(void);
 void q_draw_path_set(QDrawPath path);
+
+// Called by each of the toolkit's draws before it sets GL state. On the
+// reference path opal forgets everything it remembers, so that draw sends
+// all its state; otherwise what opal sent holds within one draw pass and is
+// forgotten when the frame number or the draw pass (draw_id: image warp
+// plug-ins draw the program several times a frame) changes, since the
+// program sets state of its own between passes.
+void q_draw_state_begin(const HInputState *input);
 
 #endif

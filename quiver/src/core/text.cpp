@@ -279,7 +279,8 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     // check as it was.
     o_matrix_push(nullptr);
     if (drawing) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        q_draw_state_begin(hatch_get_input_state());
+        o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         o_shader_set(g.shader);
         const float colour[4] = {red, green, blue, alpha};
         if (!g.colour_valid || std::memcmp(g.colour_sent, colour, sizeof colour) != 0) {

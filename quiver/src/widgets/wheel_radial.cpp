@@ -4,6 +4,7 @@
 #include "quiver.h"
 
 #include "q_background.h"
+#include "q_draw_path.h"
 #include "q_radial.h"
 #include "q_widget.h"
 
@@ -79,7 +80,8 @@ void disc_draw() {
     OArrayPool *pool = q_background_color_wheel_pool();
     if (!q_widget_gl_ready() || pool == nullptr) return;
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_ONE, GL_ONE);
+    q_draw_state_begin(hatch_get_input_state());
+    o_blend_func(GL_ONE, GL_ONE);
     o_shader_set(o_shader_vertex_color_primitive);
     o_array_bind(pool);
     o_shader_matrices_update();

@@ -5,7 +5,8 @@
 // calls (glDrawArrays, glDrawElements), the uniform uploads (the glUniform*
 // entry points handed out by glXGetProcAddress[ARB]; the 4x4 matrices apart
 // too), the GL state changes the toolkit makes per draw (program use, texture
-// unit and binding, blend function, capability switches, attribute arrays)
+// unit and binding, blend function, capability switches, attribute arrays,
+// buffer bindings), the triangles drawn
 // and every malloc, calloc and realloc. An allocation is ours when the
 // first caller outside the C and C++ runtimes is the program itself (our
 // libraries are linked into it), so operator new and the containers count for
@@ -17,11 +18,11 @@
 // the file, otherwise at exit; at most 100000), and then "frame_count.txt"
 // gets "name value" lines:
 //   frames, ours, others, draws, uniforms, matrix_uploads, state_changes,
-//   triangles (of GL_TRIANGLES draws)                        totals
+//   triangles (of triangle lists, strips and fans)           totals
 //   samples                       the GL_SAMPLES of the drawable
 //   wall_ms, main_cpu_ms, process_cpu_ms                    medians per frame
 //   draws_per_frame, matrix_uploads_per_frame, state_changes_per_frame,
-//   triangles_per_frame, ours_per_frame, others_per_frame
+//   ours_per_frame, others_per_frame, triangles_per_frame
 //                                 means per frame
 //   site <object>:<function> N    the busiest five callers, allocations per frame
 //   ours at: ...                  the callers (program offset or symbol) of the
@@ -255,11 +256,11 @@ void text_report() {
     const double frames = double(g.recorded);
     std::fprintf(out,
                  "draws_per_frame %.2f\nmatrix_uploads_per_frame %.2f\n"
-                 "state_changes_per_frame %.2f\ntriangles_per_frame %.2f\nours_per_frame %.2f\n"
-                 "others_per_frame %.2f\n",
+                 "state_changes_per_frame %.2f\nours_per_frame %.2f\nothers_per_frame %.2f\n"
+                 "triangles_per_frame %.2f\n",
                  double(g.totals[DRAWS]) / frames, double(g.totals[MATRICES]) / frames,
-                 double(g.totals[STATES]) / frames, double(g.totals[TRIANGLES]) / frames,
-                 double(g.totals[OURS]) / frames, double(g.totals[OTHERS]) / frames);
+                 double(g.totals[STATES]) / frames, double(g.totals[OURS]) / frames,
+                 double(g.totals[OTHERS]) / frames, double(g.totals[TRIANGLES]) / frames);
     write_sites(out);
     int kept = g.kept_count.load() < kKept ? g.kept_count.load() : kKept;
     for (int k = 0; k < kept; k++) {
@@ -378,6 +379,16 @@ void count(Count what, uint64_t n = 1) {
     if (g.counting.load(std::memory_order_relaxed)) g.now[what] += n;
 }
 
+// Triangles a draw makes from n vertices (lists, strips and fans; other modes none).
+void count_triangles(GLenum mode, GLsizei n) {
+    if (!g.counting.load(std::memory_order_relaxed) || n < 3) return;
+    uint64_t triangles = mode == GL_TRIANGLES                                   ? uint64_t(n) / 3
+                         : mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN ? uint64_t(n) - 2
+                         : mode == GL_QUADS ? uint64_t(n) / 4 * 2
+                                            : 0;
+    g.now[TRIANGLES] += triangles;
+}
+
 constexpr bool matrix_4x4(const char *name) {
     const char *m4 = "glUniformMatrix4fv";
     for (int i = 0; m4[i] != 0; i++)
@@ -424,7 +435,9 @@ EVERY_UNIFORM(COUNTED_UNIFORM, )
     X(glVertexAttribPointerARB,                                                                 \
       (GLuint i, GLint n, GLenum t, GLboolean b, GLsizei s, const void *p), (i, n, t, b, s, p)) \
     X(glEnableVertexAttribArrayARB, (GLuint i), (i))                                            \
-    X(glDisableVertexAttribArrayARB, (GLuint i), (i))
+    X(glDisableVertexAttribArrayARB, (GLuint i), (i))                                           \
+    X(glBindBufferARB, (GLenum t, GLuint b), (t, b))                                            \
+    X(glBindBuffer, (GLenum t, GLuint b), (t, b))
 EVERY_STATE(COUNTED_STATE)
 
 using Proc = void (*)();
@@ -471,7 +484,7 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display *display, GLX
 __attribute__((visibility("default"))) void glDrawArrays(GLenum mode, GLint first, GLsizei n) {
     static auto real = next<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
     count(DRAWS);
-    if (mode == GL_TRIANGLES && n > 0) count(TRIANGLES, uint64_t(n) / 3);
+    count_triangles(mode, n);
     real(mode, first, n);
 }
 
@@ -479,7 +492,7 @@ __attribute__((visibility("default"))) void glDrawElements(GLenum mode, GLsizei 
                                                            const void *indices) {
     static auto real = next<void (*)(GLenum, GLsizei, GLenum, const void *)>("glDrawElements");
     count(DRAWS);
-    if (mode == GL_TRIANGLES && n > 0) count(TRIANGLES, uint64_t(n) / 3);
+    count_triangles(mode, n);
     real(mode, n, type, indices);
 }
 
