@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 HPlatform h_platform;
@@ -31,11 +32,13 @@ void h_streams_redirect() {
 
 // Without a window system nothing can run; say so also where the user
 // started the program, since the streams already go to files.
-[[noreturn]] void h_no_display_exit(int terminal_stderr) {
-    const char *text = "HATCH Error: Cannot connect to the display.";
-    h_ws_message_box(text, "ERROR");
+// No binding connected, so the box is the first binding's (none needs a connection for it).
+[[noreturn]] void h_no_display_exit(int terminal_stderr, const std::string &why) {
+    std::string text = "HATCH Error: Cannot connect to the display.";
+    if (!why.empty()) text += " " + why;
+    h_window_systems[0]->message_box(text.c_str(), "ERROR");
     if (FILE *terminal = terminal_stderr >= 0 ? fdopen(terminal_stderr, "w") : nullptr) {
-        h_report(terminal, "%s\n%s\n", text, h_context_failure);
+        h_report(terminal, "%s\n%s\n", text.c_str(), h_context_failure);
         fclose(terminal);
     }
     h_context_failure_exit();
@@ -72,7 +75,8 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     h_buttons_build();
     h_platform_reset(input);
 
-    if (!h_ws_connect()) h_no_display_exit(terminal_stderr);
+    std::string why;
+    if (!h_ws_select(&why)) h_no_display_exit(terminal_stderr, why);
     if (terminal_stderr >= 0) close(terminal_stderr);
     h_screen_size_refresh();
     p.desktop_width = p.screen_width;
@@ -102,7 +106,7 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     p.mode_width = width;
     p.mode_height = height;
     p.mode_fullscreen = fullscreen != FALSE;
-    if (p.context_type == 0) h_ws_swap_interval_set(1);
+    if (p.context_type == 0) h_ws.swap_interval_set(1);
 
     h_plugin_lists_clear();
     h_plugin_table_build();

@@ -19,7 +19,7 @@ void h_action_call(HInputState *input, HActionMode mode) {
 void h_window_centre_update() {
     HPlatform &p = h_platform;
     int left = 0, top = 0, right = 0, bottom = 0;
-    h_ws_window_rect(&left, &top, &right, &bottom);
+    h_ws.window_rect(&left, &top, &right, &bottom);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, (int)p.screen_width - 1);
@@ -36,8 +36,8 @@ HActionFunc h_action_func_get(void **user) {
 }
 
 void h_main_loop_begin() {
-    h_ws_window_show();
-    h_ws_capture_set(true);
+    h_ws.window_show();
+    h_ws.capture_set(true);
     h_platform.captured = true;
     h_window_centre_update();
 }
@@ -45,7 +45,7 @@ void h_main_loop_begin() {
 bool h_main_loop_frame() {
     HInputState *input = &h_input_state;
     HMessage message;
-    while (h_ws_message_next(&message)) {
+    while (h_ws.message_next(&message)) {
         h_window_proc(message);
         if (h_platform.quit) return false;
     }
@@ -67,7 +67,7 @@ bool h_main_loop_frame() {
         h_framebuffer_bind_real(0);
         h_action_call(input, HAM_DRAW);
     }
-    h_ws_finish_and_swap();
+    h_ws.finish_and_swap();
     input->frame_number++;
 
     h_action_call(input, HAM_MAIN);

@@ -57,7 +57,7 @@ void h_mouse_button(const HMessage &message, int button, boolean state) {
     if (button >= 0) mouse.button[button] = state;
     bool held = mouse.button[0] || mouse.button[1] || mouse.button[2];
     if (held != h_platform.captured) {
-        h_ws_capture_set(held);
+        h_ws.capture_set(held);
         h_platform.captured = held;
     }
 }
@@ -73,7 +73,7 @@ void h_touch(const HMessage &message) {
         h_touch_ids.assign(hatch_support_functionality(H_SF_TOUCH_POINTER_COUNT_MAX), -1);
     uint count = (uint)message.wparam;
     std::vector<HTouchPoint> points(count);
-    if (count > 0 && h_ws_touch_info_get(message.lparam, count, points.data())) {
+    if (count > 0 && h_ws.touch_info_get(message.lparam, count, points.data())) {
         double width = h_platform.client_width, height = h_platform.client_height;
         for (const HTouchPoint &point : points) {
             float x = (float)(point.x / 100.0 / width * 2.0 - 1.0);
@@ -100,7 +100,7 @@ void h_touch(const HMessage &message) {
             }
         }
     }
-    h_ws_touch_handle_close(message.lparam);
+    h_ws.touch_handle_close(message.lparam);
 }
 
 }  // namespace
@@ -115,7 +115,7 @@ void h_window_proc_reset() {
 
 intptr_t h_window_proc(const HMessage &message) {
     HInputState *input = hatch_get_input_state();
-    if (h_event_pump_dispatch(input, message)) return h_ws_default_proc(message);
+    if (h_event_pump_dispatch(input, message)) return h_ws.default_proc(message);
 
     uint key = (uint)message.wparam;
     uint extra = (uint)message.lparam;
@@ -187,10 +187,10 @@ intptr_t h_window_proc(const HMessage &message) {
             return 0;
         }
         case H_WM_TOUCH:
-            if (h_ws_touch_available()) h_touch(message);
+            if (h_ws.touch_available()) h_touch(message);
             break;
         default:
             break;
     }
-    return h_ws_default_proc(message);
+    return h_ws.default_proc(message);
 }

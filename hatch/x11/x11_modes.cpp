@@ -148,7 +148,7 @@ bool h_x11_modes_event(XEvent *event) {
     return true;
 }
 
-bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
+bool h_x11_display_mode_set(uint32_t width, uint32_t height) {
     HX11 &x = h_x11();
     if (!x.display || !x.has_xrandr || width == 0 || height == 0) return false;
     Crtc c;
