@@ -1,7 +1,7 @@
 // The same programs on both Linux bindings, chosen with HATCH_PLATFORM: on
 // X11 straight on a private Xvfb, on Wayland inside a private weston shown on
 // that Xvfb (XTest into weston's window reaches the program as real Wayland
-// input). platform_test's key lines, pointer, wheel and close; the gallery's
+// input). platform_test's key lines and repeats, pointer, wheel and close; the gallery's
 // text edit typed into, with the clipboard both ways against the other
 // clients' tools (xclip, wl-copy / wl-paste); the layout editor's save; and,
 // on Wayland, the editor's recovery file after the compositor was killed.
@@ -12,6 +12,7 @@
 #include "private_weston.h"
 #include "private_x_server.h"
 #include "wait_until.h"
+#include "x_window_title.h"
 
 #include <chrono>
 #include <cmath>
@@ -152,6 +153,16 @@ TEST_P(Bindings, PlatformTestKeysPointerWheelClipboardAndClose) {
                   "Button press Scroll down", "Button release Scroll down",
                   "Button press Scroll up", "Button release Scroll up"}));
 
+    // A held key repeats its press (on Wayland the binding makes the repeats)
+    // and is released once.
+    program->input("+b");
+    ASSERT_TRUE(wait_until(
+        [&] { return lines_starting(program->output(), "Button press B").size() >= 3; }, 20s))
+        << program->output();
+    program->input("-b");
+    ASSERT_TRUE(program->wait_output("Button release B\n")) << program->output();
+    EXPECT_EQ(lines_starting(program->output(), "Button release B").size(), 1u);
+
     // What it put on the clipboard at start is there for the other clients.
     EXPECT_TRUE(session_.clipboard_becomes("Hey Boy hey girl")) << session_.clipboard_read();
 
@@ -249,6 +260,45 @@ INSTANTIATE_TEST_SUITE_P(OnBoth, Bindings, testing::Values("x11", "wayland"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+// Whether a window of the server's top level has this title.
+bool x_toplevel_titled(const std::string &title) {
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count; i++)
+            found = found || x_window_title(display, children[i]) == title;
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return found;
+}
+
+// Not forced, a program takes Wayland where the compositor answers (it draws
+// into weston and has no X window of its own) and X11 where it does not.
+TEST(BindingChoice, WaylandWhenTheCompositorAnswersElseX11) {
+    PrivateXServer server;
+    ASSERT_TRUE(server.start());
+    PrivateWeston weston;
+    ASSERT_TRUE(weston.start(800, 600)) << weston.why();
+    {
+        E2eProgram program(PLATFORM_TEST_PATH, PrivateWeston::kWindowTitle);
+        program.set_env("XDG_RUNTIME_DIR", weston.runtime_dir());
+        program.set_env("WAYLAND_DISPLAY", weston.socket());
+        ASSERT_TRUE(program.start(server.display()));
+        ASSERT_TRUE(program.wait_window(800, 600));
+        ASSERT_TRUE(program.wait_output("supports Clipboard\n")) << program.output();
+        ASSERT_TRUE(program.wait_frames(10));
+        EXPECT_FALSE(x_toplevel_titled("Hatch Opal Test Application"));
+    }
+    E2eProgram program(PLATFORM_TEST_PATH, "Hatch Opal Test Application");
+    program.set_env("XDG_RUNTIME_DIR", weston.runtime_dir());
+    program.set_env("WAYLAND_DISPLAY", "no-such-compositor");
+    ASSERT_TRUE(program.start(server.display()));
+    EXPECT_TRUE(program.wait_window(800, 600)) << program.output();
+}
 
 // The compositor going away ends the program with the reason, and the
 // recovery file of the unsaved change loads in the next run.
