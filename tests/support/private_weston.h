@@ -33,10 +33,11 @@ public:
     // The title of the X window weston draws its output into.
     static constexpr const char *kWindowTitle = "Weston Compositor - screen0";
 
-    // Starts weston on $DISPLAY with an output of width x height and points
-    // WAYLAND_DISPLAY and XDG_RUNTIME_DIR at it; false (with the reason in
-    // why()) when it did not come up.
-    bool start(int width, int height) {
+    // Starts weston on $DISPLAY with an output (and window) of width x height
+    // pixels at this integer scale and points WAYLAND_DISPLAY and
+    // XDG_RUNTIME_DIR at it; false (with the reason in why()) when it did not
+    // come up.
+    bool start(int width, int height, int scale = 1) {
         runtime_ = scratch_directory_make("weston_runtime");
         if (runtime_.empty() || chmod(runtime_.c_str(), 0700) != 0) return fail("no runtime dir");
         socket_ = "hatch-test-" + std::to_string(getpid());
@@ -47,8 +48,9 @@ public:
                                          "--no-config",
                                          "--idle-time=0",
                                          "--socket=" + socket_,
-                                         "--width=" + std::to_string(width),
-                                         "--height=" + std::to_string(height),
+                                         "--width=" + std::to_string(width / scale),
+                                         "--height=" + std::to_string(height / scale),
+                                         "--scale=" + std::to_string(scale),
                                          "--log=" + log};
         std::vector<char *> argv;
         for (std::string &arg : args) argv.push_back(arg.data());

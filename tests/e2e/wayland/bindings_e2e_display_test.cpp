@@ -32,9 +32,9 @@ public:
     bool wayland() const { return binding_ == "wayland"; }
 
     // Up for a program whose window is width x height.
-    testing::AssertionResult start(int width, int height) {
+    testing::AssertionResult start(int width, int height, int scale = 1) {
         if (!server_.start()) return testing::AssertionFailure() << "no X server";
-        if (wayland() && !weston_.start(width, height))
+        if (wayland() && !weston_.start(width, height, scale))
             return testing::AssertionFailure() << weston_.why();
         return testing::AssertionSuccess();
     }
@@ -260,6 +260,41 @@ INSTANTIATE_TEST_SUITE_P(OnBoth, Bindings, testing::Values("x11", "wayland"),
                          [](const testing::TestParamInfo<const char *> &info) {
                              return std::string(info.param);
                          });
+
+// On an output of scale 2 the program draws at the output's pixels: its
+// window is 800 x 600 pixels (400 x 300 in the compositor's units), a line
+// of the frame is one pixel wide, not two, and the pointer lands under the mouse.
+TEST(WaylandOnly, PlatformTestAtOutputScaleTwoDrawsAndPointsInPixels) {
+    Session session("wayland");
+    ASSERT_TRUE(session.start(800, 600, 2));
+    auto program = session.program(PLATFORM_TEST_PATH, "Hatch Opal Test Application");
+    ASSERT_TRUE(program->start(session.display()));
+    ASSERT_TRUE(program->wait_window(800, 600)) << program->output();
+    ASSERT_TRUE(program->wait_frames());
+    // The frame's left edge at x = -0.96: rows of the middle half, each with
+    // exactly one white pixel around column 16.
+    ASSERT_TRUE(program->wait_image([](const WindowImage &image) {
+        for (int y = 150; y < 450; y += 10)
+            if (image.count(8, y, 24, y + 1, 255, 255, 255, 24) != 1) return false;
+        return true;
+    })) << "the frame is not drawn one pixel wide";
+    // A compositor that has just started may miss the first moves into its
+    // window: the mouse moves (a pixel apart) until the program shows it there.
+    bool shown = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !shown && std::chrono::steady_clock::now() < deadline;) {
+        program->move_to_pointer(0.302f, -0.2f);
+        program->move_to_pointer(0.3f, -0.2f);
+        program->wait_frames(session.seen_frames());
+        shown = dot_pixels(*program, program->capture(), 0.3f, -0.2f, 255, 0, 0) > 0;
+    }
+    ASSERT_TRUE(shown) << "the pointer is not drawn under the mouse";
+    program->input("+b1");
+    EXPECT_TRUE(program->wait_image([&](const WindowImage &image) {
+        return dot_pixels(*program, image, 0.3f, -0.2f, 0, 255, 0) > 0;
+    })) << "the pointer is not under the mouse";
+    program->input("-b1");
+}
 
 // Whether a window of the server's top level has this title.
 bool x_toplevel_titled(const std::string &title) {
