@@ -22,11 +22,13 @@ namespace {
 void output_geometry(void *, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *,
                      const char *, int32_t) {}
 
-void output_mode(void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
+void output_mode(void *data, wl_output *, uint32_t flags, int32_t width, int32_t height,
+                 int32_t refresh) {
     auto *output = static_cast<HWlOutput *>(data);
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
     output->width = width;
     output->height = height;
+    output->refresh_mhz = refresh;
 }
 
 void output_done(void *, wl_output *) {}

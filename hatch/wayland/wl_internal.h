@@ -22,6 +22,7 @@ struct HWlOutput {
     wl_output *output = nullptr;
     uint32_t name = 0;              // the registry's
     int32_t width = 0, height = 0;  // current mode, in pixels
+    int32_t refresh_mhz = 0;        // its refresh rate, in millihertz (0 = unknown)
     int32_t scale = 1;
     bool entered = false;  // the window's surface is on it
 };

@@ -54,6 +54,33 @@ public:
 
     const std::string &display() const { return server_.display(); }
 
+    // Waits for the program's window and its first frames. On Wayland also
+    // until weston has the pointer: one that has just started sometimes takes
+    // no notice of the first moves into its window, so the mouse goes off and
+    // back over the centre until weston draws its cursor there (the arrow's
+    // black outline and white fill).
+    testing::AssertionResult window_up(E2eProgram &program, int width, int height) {
+        if (!program.wait_window(width, height))
+            return testing::AssertionFailure() << "no window\n" << program.output();
+        if (!program.wait_frames()) return testing::AssertionFailure() << "no frames";
+        if (!wayland()) return testing::AssertionSuccess();
+        auto [cx, cy] = program.root_of(0, 0);
+        cx -= program.place().x;
+        cy -= program.place().y;
+        for (auto deadline = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < deadline;) {
+            program.move_to(program.place().x + program.place().width + 20,
+                            program.place().y + program.place().height + 20);
+            program.move_to_pointer(0, 0);
+            program.wait_frames(seen_frames());
+            WindowImage image = program.capture();
+            if (image.count(cx, cy, cx + 16, cy + 24, 0, 0, 0, 24) > 0 &&
+                image.count(cx, cy, cx + 16, cy + 24, 255, 255, 255, 24) > 0)
+                return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure() << "weston did not take the pointer";
+    }
+
     // Frames that show input sent now was handled. On X11 the program's own
     // swaps are counted (see E2eProgram::wait_frames); on Wayland weston's
     // repaints, and a frame or two the program drew before the input came
@@ -120,10 +147,8 @@ TEST_P(Bindings, PlatformTestKeysPointerWheelClipboardAndClose) {
     ASSERT_TRUE(session_.start(800, 600));
     auto program = session_.program(PLATFORM_TEST_PATH, "Hatch Opal Test Application");
     ASSERT_TRUE(program->start(session_.display()));
-    ASSERT_TRUE(program->wait_window(800, 600)) << program->output();
+    ASSERT_TRUE(session_.window_up(*program, 800, 600));
     ASSERT_TRUE(program->wait_output("supports Clipboard\n")) << program->output();
-    // Shown: a compositor gives the pointer to a surface only once it is mapped.
-    ASSERT_TRUE(program->wait_frames());
 
     // The pointer: its dot follows the mouse, red while up and green while held.
     program->move_to_pointer(-0.4f, 0.2f);
@@ -180,9 +205,8 @@ TEST_P(Bindings, GalleryTextEditTypesPastesAndCopies) {
     auto program = session_.program(WIDGET_GALLERY_PATH, "Widget Gallery");
     program->set_env("GALLERY_PAGE", "Text edit");
     ASSERT_TRUE(program->start(session_.display()));
-    ASSERT_TRUE(program->wait_window(1000, 700)) << program->output();
+    ASSERT_TRUE(session_.window_up(*program, 1000, 700));
     ASSERT_TRUE(program->wait_output("page Text edit\n")) << program->output();
-    ASSERT_TRUE(program->wait_frames());
 
     // A click into the line edit, then typing.
     ASSERT_TRUE(session_.move_seen(*program, kFieldX + 0.01f, kLineY));
@@ -242,8 +266,7 @@ TEST_P(Bindings, LayoutEditorSavesThroughTheRequester) {
     auto editor = session_.program(LAYOUT_EDITOR_PATH, "Quiver Editor");
     requester_answers(*editor, "one.layout");
     ASSERT_TRUE(editor->start(session_.display()));
-    ASSERT_TRUE(editor->wait_window(kEditorWidth, kEditorHeight)) << editor->output();
-    ASSERT_TRUE(editor->wait_frames());
+    ASSERT_TRUE(session_.window_up(*editor, kEditorWidth, kEditorHeight));
     add_text_button(session_, *editor, -0.2f, 0.3f);
     ASSERT_TRUE(wait_until([&] { return editor->file_exists("layout_editor.recovery"); }, 20s))
         << "the add made no unsaved change";
@@ -269,8 +292,7 @@ TEST(WaylandOnly, PlatformTestAtOutputScaleTwoDrawsAndPointsInPixels) {
     ASSERT_TRUE(session.start(800, 600, 2));
     auto program = session.program(PLATFORM_TEST_PATH, "Hatch Opal Test Application");
     ASSERT_TRUE(program->start(session.display()));
-    ASSERT_TRUE(program->wait_window(800, 600)) << program->output();
-    ASSERT_TRUE(program->wait_frames());
+    ASSERT_TRUE(session.window_up(*program, 800, 600));
     // The frame's left edge at x = -0.96: rows of the middle half, each with
     // exactly one white pixel around column 16.
     ASSERT_TRUE(program->wait_image([](const WindowImage &image) {
@@ -278,17 +300,7 @@ TEST(WaylandOnly, PlatformTestAtOutputScaleTwoDrawsAndPointsInPixels) {
             if (image.count(8, y, 24, y + 1, 255, 255, 255, 24) != 1) return false;
         return true;
     })) << "the frame is not drawn one pixel wide";
-    // A compositor that has just started may miss the first moves into its
-    // window: the mouse moves (a pixel apart) until the program shows it there.
-    bool shown = false;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s;
-         !shown && std::chrono::steady_clock::now() < deadline;) {
-        program->move_to_pointer(0.302f, -0.2f);
-        program->move_to_pointer(0.3f, -0.2f);
-        program->wait_frames(session.seen_frames());
-        shown = dot_pixels(*program, program->capture(), 0.3f, -0.2f, 255, 0, 0) > 0;
-    }
-    ASSERT_TRUE(shown) << "the pointer is not drawn under the mouse";
+    program->move_to_pointer(0.3f, -0.2f);
     program->input("+b1");
     EXPECT_TRUE(program->wait_image([&](const WindowImage &image) {
         return dot_pixels(*program, image, 0.3f, -0.2f, 0, 255, 0) > 0;
@@ -344,8 +356,7 @@ TEST(WaylandOnly, LayoutEditorRecoveryAfterTheCompositorIsKilled) {
         ASSERT_TRUE(session.start(kEditorWidth, kEditorHeight));
         auto editor = session.program(LAYOUT_EDITOR_PATH, "Quiver Editor");
         ASSERT_TRUE(editor->start(session.display()));
-        ASSERT_TRUE(editor->wait_window(kEditorWidth, kEditorHeight)) << editor->output();
-        ASSERT_TRUE(editor->wait_frames());
+        ASSERT_TRUE(session.window_up(*editor, kEditorWidth, kEditorHeight));
         add_text_button(session, *editor, -0.3f, 0.1f);
         ASSERT_TRUE(wait_until([&] { return editor->file_exists("layout_editor.recovery"); }, 20s));
         session.weston().kill_now();
@@ -364,10 +375,9 @@ TEST(WaylandOnly, LayoutEditorRecoveryAfterTheCompositorIsKilled) {
     ASSERT_TRUE(again->write_file("layout_editor.recovery", recovery));
     requester_answers(*again, "layout_editor.recovery.1");
     ASSERT_TRUE(again->start(session.display()));
-    ASSERT_TRUE(again->wait_window(kEditorWidth, kEditorHeight)) << again->output();
+    ASSERT_TRUE(session.window_up(*again, kEditorWidth, kEditorHeight));
     EXPECT_TRUE(again->wait_output("earlier run are in layout_editor.recovery.1"))
         << again->output();
-    ASSERT_TRUE(again->wait_frames());
     click(session, *again, 0, -0.5f);  // Load
     // The middle button exports the layout to output.txt: the one text button is back.
     ASSERT_TRUE(wait_until(
