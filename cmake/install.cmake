@@ -58,7 +58,7 @@ quiver_family_pkg_config(ambit "Support: dynamic libraries, directories, threads
                          "-lambit ${dl_flag} -pthread -lstdc++ -lm")
 if(QUIVER_FAMILY_LINUX)
   set(hatch_requires
-      "ambit, x11, xi, xrandr, xext, opengl, glx, wayland-client, wayland-egl, wayland-cursor, egl, xkbcommon")
+      "ambit, x11, xi, xrandr, xext, opengl, glx, wayland-client, wayland-egl, wayland-cursor, egl, xkbcommon, libdecor-0")
 else()
   set(hatch_requires "ambit")
 endif()

@@ -141,6 +141,7 @@ void h_wl_dispatch(int timeout_ms) {
         wl_display_cancel_read(w.display);
     }
     if (wl_display_dispatch_pending(w.display) < 0) connection_lost();
+    h_wl_decor_dispatch();
 }
 
 bool h_wl_connect(std::string *why) {
@@ -190,6 +191,7 @@ bool h_wl_connect(std::string *why) {
         w.cursor_surface = wl_compositor_create_surface(w.compositor);
     }
     h_wl_clipboard_init();
+    h_wl_decor_init();
     return true;
 }
 

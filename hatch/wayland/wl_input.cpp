@@ -51,16 +51,18 @@ void pointer_position(wl_fixed_t x, wl_fixed_t y) {
 void pointer_enter(void *, wl_pointer *, uint32_t serial, wl_surface *surface, wl_fixed_t x,
                    wl_fixed_t y) {
     HWayland &w = h_wl();
-    if (surface != w.surface) return;
+    w.pointer_in = surface == w.surface;  // else a decoration of libdecor's
+    if (!w.pointer_in) return;
     w.pointer_serial = serial;
     pointer_position(x, y);
     h_wl_cursor_show();
     push(H_WM_MOUSEMOVE, key_flags(), pointer_where());
 }
 
-void pointer_leave(void *, wl_pointer *, uint32_t, wl_surface *) {}
+void pointer_leave(void *, wl_pointer *, uint32_t, wl_surface *) { h_wl().pointer_in = false; }
 
 void pointer_motion(void *, wl_pointer *, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    if (!h_wl().pointer_in) return;
     pointer_position(x, y);
     push(H_WM_MOUSEMOVE, key_flags(), pointer_where());
 }
@@ -70,6 +72,9 @@ void pointer_button(void *, wl_pointer *, uint32_t serial, uint32_t, uint32_t bu
     HWayland &w = h_wl();
     w.input_serial = serial;
     bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    // A press on a decoration is libdecor's; a release follows the held button
+    // wherever the pointer went.
+    if (press && !w.pointer_in) return;
     uint32_t down = 0, up = 0, flag = 0;
     switch (button) {
         case BTN_LEFT:

@@ -73,6 +73,7 @@ struct HWayland {
     // Pointer, drawable pixels relative to the window; the cursor image.
     double pointer_x = 0, pointer_y = 0;
     uint32_t pointer_serial = 0;  // of the last enter, for the cursor image
+    bool pointer_in = false;      // over the window's own surface (not a decoration)
     uint32_t buttons = 0;         // MK_* flags held
     wl_cursor_theme *cursor_theme = nullptr;
     wl_surface *cursor_surface = nullptr;
@@ -136,8 +137,17 @@ void h_wl_repeat_poll();
 // The arrow on the pointer while it is over the window.
 void h_wl_cursor_show();
 
-// Window (wl_window.cpp): the scale of the outputs the surface is on changed.
+// Window (wl_window.cpp): the scale of the outputs the surface is on changed;
+// the surface's size (logical x scale) given to EGL, WM_SIZE when it changed.
 void h_wl_scale_update();
+void h_wl_size_apply();
+
+// Decorations by libdecor (wl_decor.cpp) where the compositor draws none:
+// the window's toplevel is then libdecor's (false when there is no libdecor).
+void h_wl_decor_init();
+bool h_wl_decor_window(const char *title, bool fullscreen);
+void h_wl_decor_destroy();
+void h_wl_decor_dispatch();
 
 // Clipboard (wl_clipboard.cpp): the seat's data device, made with the seat.
 void h_wl_clipboard_init();

@@ -49,8 +49,9 @@ int choose_format(int sample_buffers, int samples) {
     return int(w.formats.size()) - 1;
 }
 
-// Drawable pixels of the surface; WM_SIZE when they changed.
-void size_apply() {
+}  // namespace
+
+void h_wl_size_apply() {
     HWayland &w = h_wl();
     uint32_t width = uint32_t(w.logical_width * w.scale),
              height = uint32_t(w.logical_height * w.scale);
@@ -68,6 +69,8 @@ void size_apply() {
     w.client_height = height;
     h_queue_post(w.queue, H_WM_SIZE, 0, h_size_lparam(width, height));
 }
+
+namespace {
 
 void toplevel_configure(void *, xdg_toplevel *, int32_t width, int32_t height, wl_array *) {
     HWayland &w = h_wl();
@@ -91,7 +94,7 @@ void shell_surface_configure(void *, xdg_surface *surface, uint32_t serial) {
         w.logical_width = w.pending_width;
         w.logical_height = w.pending_height;
     }
-    size_apply();
+    h_wl_size_apply();
 }
 
 const xdg_surface_listener shell_surface_listener = {shell_surface_configure};
@@ -166,7 +169,7 @@ void h_wl_scale_update() {
     }
     w.scale = scale;
     wl_surface_set_buffer_scale(w.surface, scale);
-    size_apply();
+    h_wl_size_apply();
 }
 
 // ---- Window ----------------------------------------------------------------------
@@ -180,30 +183,31 @@ HWindowResult h_wl_window_create(uint32_t width, uint32_t height, bool fullscree
     w.surface = wl_compositor_create_surface(w.compositor);
     if (!w.surface) return H_WINDOW_ERR_CREATE;
     wl_surface_add_listener(w.surface, &surface_listener, nullptr);
-    w.shell_surface = xdg_wm_base_get_xdg_surface(w.wm_base, w.surface);
-    xdg_surface_add_listener(w.shell_surface, &shell_surface_listener, nullptr);
-    w.toplevel = xdg_surface_get_toplevel(w.shell_surface);
-    xdg_toplevel_add_listener(w.toplevel, &toplevel_listener, nullptr);
-    std::string utf8 = h_latin1_to_utf8(title ? title : "");
-    xdg_toplevel_set_title(w.toplevel, utf8.c_str());
-    xdg_toplevel_set_app_id(w.toplevel, "hatch");
-    if (w.decoration_manager) {
-        w.decoration =
-            zxdg_decoration_manager_v1_get_toplevel_decoration(w.decoration_manager, w.toplevel);
-        zxdg_toplevel_decoration_v1_set_mode(w.decoration,
-                                             ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
-    }
-    if (fullscreen) xdg_toplevel_set_fullscreen(w.toplevel, nullptr);
-    w.fullscreen = fullscreen;
-
     // The size asked for is in the compositor's units; the buffer carries the scale.
-    h_wl_scale_update();
     w.logical_width = int32_t(width);
     w.logical_height = int32_t(height);
     w.pending_width = w.pending_height = 0;
     w.configured = false;
+    w.fullscreen = fullscreen;
+    h_wl_scale_update();
     wl_surface_set_buffer_scale(w.surface, w.scale);
-    wl_surface_commit(w.surface);
+    std::string utf8 = h_latin1_to_utf8(title ? title : "");
+    if (!h_wl_decor_window(utf8.c_str(), fullscreen)) {
+        w.shell_surface = xdg_wm_base_get_xdg_surface(w.wm_base, w.surface);
+        xdg_surface_add_listener(w.shell_surface, &shell_surface_listener, nullptr);
+        w.toplevel = xdg_surface_get_toplevel(w.shell_surface);
+        xdg_toplevel_add_listener(w.toplevel, &toplevel_listener, nullptr);
+        xdg_toplevel_set_title(w.toplevel, utf8.c_str());
+        xdg_toplevel_set_app_id(w.toplevel, "hatch");
+        if (w.decoration_manager) {
+            w.decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(w.decoration_manager,
+                                                                              w.toplevel);
+            zxdg_toplevel_decoration_v1_set_mode(w.decoration,
+                                                 ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        }
+        if (fullscreen) xdg_toplevel_set_fullscreen(w.toplevel, nullptr);
+        wl_surface_commit(w.surface);
+    }
     // No buffer may be attached before the first configure.
     auto deadline = Clock::now() + kConfigureWait;
     while (!w.configured && Clock::now() < deadline) h_wl_dispatch(50);
@@ -221,7 +225,7 @@ HWindowResult h_wl_window_create(uint32_t width, uint32_t height, bool fullscree
     w.window_format = config;
     // As Win32 does while it creates the window (the configure may have said so already).
     w.client_width = w.client_height = 0;
-    size_apply();
+    h_wl_size_apply();
     return H_WINDOW_OK;
 }
 
@@ -234,6 +238,7 @@ void h_wl_window_destroy() {
     if (w.egl_surface != EGL_NO_SURFACE) eglDestroySurface(w.egl_display, w.egl_surface);
     if (w.egl_window) wl_egl_window_destroy(w.egl_window);
     if (w.frame_callback) wl_callback_destroy(w.frame_callback);
+    h_wl_decor_destroy();
     if (w.decoration) zxdg_toplevel_decoration_v1_destroy(w.decoration);
     if (w.toplevel) xdg_toplevel_destroy(w.toplevel);
     if (w.shell_surface) xdg_surface_destroy(w.shell_surface);
