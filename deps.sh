@@ -7,7 +7,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config libx11-dev libgl-dev libg
 libxi-dev libxtst-dev libxrandr-dev libgl1-mesa-dri xvfb xauth x11-utils \
 libgtest-dev libgmock-dev libbenchmark-dev xclip zenity xdotool imagemagick \
 libfreetype-dev fonts-dejavu-core libstb-dev clang libclang-rt-14-dev libxdamage-dev \
-libasound2-dev"
+libasound2-dev libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev \
+libdecor-0-dev libdecor-0-plugin-1-cairo weston wl-clipboard"
 if [ "$1" = "--win32" ]; then
     PACKAGES="$PACKAGES g++-mingw-w64-x86-64 googletest wine wine64"
 fi

@@ -10,7 +10,7 @@ install(FILES ambit/include/ambit.h hatch/include/hatch.h opal/include/opal.h qu
               parcel/include/parcel.h ${PROJECT_BINARY_DIR}/include/quiver_family_version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-# `hatch` is the binding this build chose; in a build without X it is the fake.
+# `hatch` holds the bindings this build chose; in a build without a window system it is the fake.
 get_target_property(hatch_installed hatch ALIASED_TARGET)
 if(NOT hatch_installed)
   set(hatch_installed hatch)
@@ -24,10 +24,10 @@ set(QUIVER_FAMILY_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QuiverFamily)
 install(EXPORT QuiverFamilyTargets NAMESPACE QuiverFamily:: DESTINATION ${QUIVER_FAMILY_CMAKE_DIR})
 
 set(QUIVER_FAMILY_PLUGIN_DIR ${CMAKE_INSTALL_LIBDIR}/quiver_family/plugins)
-if(HATCH_WINDOW_SYSTEM STREQUAL "x11")
-  set(QUIVER_FAMILY_X11 ON)
+if(HATCH_WINDOW_SYSTEM STREQUAL "linux")
+  set(QUIVER_FAMILY_LINUX ON)
 else()
-  set(QUIVER_FAMILY_X11 OFF)
+  set(QUIVER_FAMILY_LINUX OFF)
 endif()
 configure_package_config_file(cmake/QuiverFamilyConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/QuiverFamilyConfig.cmake
@@ -57,8 +57,9 @@ if(CMAKE_DL_LIBS)
 endif()
 quiver_family_pkg_config(ambit "Support: dynamic libraries, directories, threads, math" ""
                          "-lambit ${dl_flag} -pthread -lstdc++ -lm")
-if(QUIVER_FAMILY_X11)
-  set(hatch_requires "ambit, x11, xi, xrandr, xext, opengl, glx")
+if(QUIVER_FAMILY_LINUX)
+  set(hatch_requires
+      "ambit, x11, xi, xrandr, xext, opengl, glx, wayland-client, wayland-egl, wayland-cursor, egl, xkbcommon, libdecor-0")
 else()
   set(hatch_requires "ambit")
 endif()

@@ -138,7 +138,7 @@ function(project_check_test_sources)
     foreach(source ${sources})
       file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
       # A binding's own tests are built only with that binding.
-      if(relative MATCHES "^hatch/([a-z0-9_]+)/tests/" AND NOT CMAKE_MATCH_1 STREQUAL HATCH_WINDOW_SYSTEM)
+      if(relative MATCHES "^hatch/([a-z0-9_]+)/tests/" AND NOT CMAKE_MATCH_1 IN_LIST HATCH_BINDING_DIRS)
         continue()
       endif()
       set(skipped OFF)

@@ -1,7 +1,11 @@
-// Frames per second of the platform's loop on the X11 binding at 800 x 600:
-// one iteration is one whole frame (message drain, clock, pointers, the three
-// passes, glFinish and the buffer swap). Run under Xvfb:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build-x11/bench/hatch_x11/hatch_x11_bench
+// Frames per second of the platform's loop on a real binding at 800 x 600 (the
+// one HATCH_PLATFORM picks, X11 by default under Xvfb): one iteration is one
+// whole frame (message drain, clock, pointers, the three passes, glFinish and
+// the buffer swap), paced by the binding (swap interval 1) and unpaced (0).
+// The start-up (hatch_init to the end of the first frame) is printed first.
+// Run under Xvfb:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/hatch_x11/hatch_x11_bench
+// bench/hatch_wayland/bindings_bench.sh runs it on X11 and on Wayland in one run.
 #include "h_internal.h"
 #include "scratch_directory.h"
 
@@ -9,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +36,15 @@ void run_frames(benchmark::State &state, HActionFunc action) {
 
 void BM_FrameEmptyAction(benchmark::State &state) { run_frames(state, empty_action); }
 void BM_FrameClearOnly(benchmark::State &state) { run_frames(state, clear_action); }
+// What a frame costs without waiting for the display.
+void BM_FrameClearUnpaced(benchmark::State &state) {
+    h_ws.swap_interval_set(0);
+    run_frames(state, clear_action);
+    h_ws.swap_interval_set(1);
+}
 BENCHMARK(BM_FrameEmptyAction)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_FrameClearOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_FrameClearUnpaced)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
@@ -47,12 +59,20 @@ int main(int argc, char **argv) {
     }
     std::filesystem::current_path(dir);
     int saved_out = dup(1), saved_err = dup(2);
+    auto start = std::chrono::steady_clock::now();
     hatch_init(0, argc, argv, 800, 600, 0, FALSE, "Hatch Frame Benchmark");
+    hatch_action_func_set(clear_action, nullptr);
+    h_main_loop_begin();
+    h_main_loop_frame();
+    double startup_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::fflush(stdout);
     std::fflush(stderr);
     dup2(saved_out, 1);
     dup2(saved_err, 2);
-    h_main_loop_begin();
+    std::printf("startup_ms %.2f (hatch_init to the end of the first frame, %s)\n", startup_ms,
+                h_ws.name);
+    std::fflush(stdout);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,8 +3,8 @@
 #include "h_window_system.h"
 #include "hatch.h"
 
-extern "C" char *hatch_clipboard_get(void) { return h_ws_clipboard_get(); }
+extern "C" char *hatch_clipboard_get(void) { return h_ws.clipboard_get(); }
 
 extern "C" boolean hatch_clipboard_set(const char *text) {
-    return text && h_ws_clipboard_set(text) ? TRUE : FALSE;
+    return text && h_ws.clipboard_set(text) ? TRUE : FALSE;
 }

@@ -25,7 +25,7 @@ double h_fixed_frame_seconds() {
 }
 
 uint64_t h_counter_frequency() {
-    static const uint64_t frequency = h_ws_counter_frequency();  // read once per process
+    static const uint64_t frequency = h_ws.counter_frequency();  // read once per process
     return frequency;
 }
 
@@ -53,7 +53,7 @@ void h_clock_advance(HInputState *input) {
 extern "C" {
 
 void hatch_get_current_time(uint *seconds, uint *fractions) {
-    uint64_t counter = h_ws_counter();
+    uint64_t counter = h_ws.counter();
     uint64_t frequency = h_counter_frequency();
     if (seconds != nullptr) *seconds = (uint)(counter / frequency);
     if (fractions != nullptr)

@@ -19,7 +19,7 @@ namespace {
 constexpr double kDefaultRate = 60.0;
 
 void h_sleep_for(uint64_t counts) {
-    const uint64_t frequency = h_ws_counter_frequency();
+    const uint64_t frequency = h_ws.counter_frequency();
     if (frequency == 0) return;
     std::this_thread::sleep_for(
         std::chrono::nanoseconds((uint64_t)((double)counts * 1e9 / (double)frequency)));
@@ -40,17 +40,17 @@ void h_frame_pacing_start() {
     p.pacing_on = setting == nullptr || std::strcmp(setting, "off") != 0;
     p.pacing_started = false;
     if (!p.pacing_on) return;
-    const double rate = h_frame_pacing_rate(h_ws_refresh_rate());
-    p.pacing_period = (uint64_t)((double)h_ws_counter_frequency() / rate);
+    const double rate = h_frame_pacing_rate(h_ws.refresh_rate());
+    p.pacing_period = (uint64_t)((double)h_ws.counter_frequency() / rate);
 }
 
 void h_frame_pace() {
     HPlatform &p = h_platform;
     if (!p.pacing_on) return;
-    uint64_t now = h_ws_counter();
+    uint64_t now = h_ws.counter();
     if (p.pacing_started && now - p.pacing_last < p.pacing_period) {
         h_sleep(p.pacing_last + p.pacing_period - now);
-        now = h_ws_counter();
+        now = h_ws.counter();
     }
     p.pacing_last = now;
     p.pacing_started = true;

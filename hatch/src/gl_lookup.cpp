@@ -17,7 +17,7 @@ HFlushFunc h_flush = nullptr;
 // Looked up on first use and kept; a missing function is asked for again.
 HBindFramebufferFunc h_bind_framebuffer_get() {
     if (h_bind_framebuffer == nullptr)
-        h_bind_framebuffer = (HBindFramebufferFunc)h_ws_gl_proc_address("glBindFramebufferEXT");
+        h_bind_framebuffer = (HBindFramebufferFunc)h_ws.gl_proc_address("glBindFramebufferEXT");
     return h_bind_framebuffer;
 }
 
@@ -27,11 +27,11 @@ void h_bind_framebuffer_wrapper(uint target, uint framebuffer) {
 }
 
 void *h_gl_proc_lookup(const char *name) {
-    void *main = h_ws_context_main();
+    void *main = h_ws.context_main();
     bool main_current = main != nullptr && h_platform.current_context == main;
     if (main_current && strncmp(name, "glBindFramebuffer", strlen("glBindFramebuffer")) == 0)
         return (void *)&h_bind_framebuffer_wrapper;
-    return h_ws_gl_proc_address(name);
+    return h_ws.gl_proc_address(name);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void h_framebuffer_bind_real(uint framebuffer) {
 }
 
 void h_gl_flush() {
-    if (h_flush == nullptr) h_flush = (HFlushFunc)h_ws_gl_proc_address("glFlush");
+    if (h_flush == nullptr) h_flush = (HFlushFunc)h_ws.gl_proc_address("glFlush");
     if (h_flush != nullptr) h_flush();
 }
 

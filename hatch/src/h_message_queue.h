@@ -56,3 +56,12 @@ private:
     std::unique_ptr<HMessage[]> slots_;
     size_t capacity_, head_ = 0, count_ = 0;
 };
+
+// Queues a binding's translated message. Motion only matters for its latest
+// position, so a run of moves keeps one.
+inline void h_queue_post(HMessageQueue &queue, uint32_t message, uintptr_t wparam,
+                         intptr_t lparam) {
+    if (message == H_WM_MOUSEMOVE && !queue.empty() && queue.back().message == H_WM_MOUSEMOVE)
+        queue.pop_back();
+    queue.push_back(HMessage{message, wparam, lparam, 0});
+}

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 // ---- Messages ----------------------------------------------------------------
 
@@ -121,92 +122,124 @@ enum HWindowResult {
 
 // ---- The operations ------------------------------------------------------------
 
-// Opens the connection to the window system; false when there is none (no display).
-bool h_ws_connect();
-
-// Screen size in pixels.
-void h_ws_screen_size(uint32_t *width, uint32_t *height);
-
-// Switches the display to width x height (32 bits per pixel); true on success.
-bool h_ws_display_mode_set(uint32_t width, uint32_t height);
-
-// Multisample format search, one attempt at a time: the core runs the attempt
-// order (stereo on attempts 1 and 3, halving samples). has_multisample() stands
-// for "wglChoosePixelFormatARB exists". A format is a binding-chosen id, -1 none.
-bool h_ws_has_multisample();
-int h_ws_format_choose_multisample(uint32_t samples, bool stereo);
-// The classic single-sample format (RGBA, 32 colour, 24 depth, 8 stencil, double buffered).
-int h_ws_format_choose_classic(bool stereo);
-// Samples of a chosen format (for tests and reports); 0 for single-sample.
-uint32_t h_ws_format_samples(int format);
-
-// Creates the one window with the chosen format and its main GL context; the
-// client area is width x height at screen position (0, 0). On success the context
-// is NOT yet current; the core makes it current through its cache.
-HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
-                                 const char *title, int format);
-void h_ws_window_destroy();
-bool h_ws_window_exists();
-// Shows, raises and focuses the window.
-void h_ws_window_show();
-// The native window handle handed to plug-ins (an X11 Window for the X11 binding).
-void *h_ws_native_window();
-
-// GL contexts. The main context belongs to the window; shared contexts share
-// objects with it (image warp). make_current(nullptr) means the main context.
-void *h_ws_context_main();
-void *h_ws_context_create_shared();
-bool h_ws_context_make_current(void *context);
-
-// Takes the next message without blocking; key presses come with their
-// character messages already queued (translated). False when the queue is empty.
-bool h_ws_message_next(HMessage *message);
-// Default handling: WM_CLOSE destroys the window, Alt+F4 (SYSKEYDOWN) posts WM_CLOSE.
-intptr_t h_ws_default_proc(const HMessage &message);
-
-// The window's rectangle in screen pixels. This binding reports the client
-// area, so the title-bar offset of the pointer formula is 0 here.
-void h_ws_window_rect(int *left, int *top, int *right, int *bottom);
-int h_ws_title_offset();
-
-void h_ws_cursor_get(int *x, int *y);
-void h_ws_cursor_set(int x, int y);
-void h_ws_capture_set(bool captured);
-
-// glFinish and swap of the window's buffers.
-void h_ws_finish_and_swap();
-// GL procedure lookup of the window system (glXGetProcAddressARB); nullptr without GL.
-void *h_ws_gl_proc_address(const char *name);
-// The display's refresh rate in Hz, 0 when the window system cannot tell.
-double h_ws_refresh_rate();
-// Swap interval through the swap-control extension, only when it is listed.
-// Returns false when the extension is absent.
-bool h_ws_swap_interval_set(int interval);
-
-// Touch input: whether the touch functions exist, fetching the points of one
-// WM_TOUCH message and closing its handle.
-bool h_ws_touch_available();
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points);
-void h_ws_touch_handle_close(intptr_t handle);
-
-// Clipboard text. set keeps a copy and owns the selection; get returns a new
-// malloc'ed string (caller frees) or nullptr when there is no text.
-bool h_ws_clipboard_set(const char *text);
-char *h_ws_clipboard_get();
-
-// File dialog: shows the save or the open dialog and blocks until the user
-// closes it. Runs on a requester thread of the core; several may be open at
-// once. CHOSEN: the answer's bytes without the line end that ended it,
-// *length of them in all; at most size - 1 are copied into path and
-// NUL-terminated, so the core sees what would have been cut and refuses empty,
-// over-long or multi-line answers. CANCELLED: no choice (also when the program
-// ends meanwhile). FAILED: no dialog could be shown; the binding said why.
+// File dialog result (see file_dialog below).
 enum HFileDialogResult {
     H_FILE_DIALOG_CHOSEN,
     H_FILE_DIALOG_CANCELLED,
     H_FILE_DIALOG_FAILED,
 };
-HFileDialogResult h_ws_file_dialog(bool save, char *path, size_t size, size_t *length);
+
+// A binding is one table of these functions. The build lists its bindings in
+// h_window_systems; hatch_init copies the first that connects into h_ws.
+struct HWindowSystem {
+    // The name HATCH_PLATFORM chooses it by ("x11", "wayland", ...).
+    const char *name;
+
+    // Opens the connection to the window system; false when there is none,
+    // with the reason (one sentence, no line end) in *why.
+    bool (*connect)(std::string *why);
+
+    // Screen size in pixels.
+    void (*screen_size)(uint32_t *width, uint32_t *height);
+
+    // Switches the display to width x height (32 bits per pixel); true on success.
+    bool (*display_mode_set)(uint32_t width, uint32_t height);
+
+    // Multisample format search, one attempt at a time: the core runs the attempt
+    // order (stereo on attempts 1 and 3, halving samples). has_multisample stands
+    // for "wglChoosePixelFormatARB exists". A format is a binding-chosen id, -1 none.
+    bool (*has_multisample)();
+    int (*format_choose_multisample)(uint32_t samples, bool stereo);
+    // The classic single-sample format (RGBA, 32 colour, 24 depth, 8 stencil, double buffered).
+    int (*format_choose_classic)(bool stereo);
+    // Samples of a chosen format (for tests and reports); 0 for single-sample.
+    uint32_t (*format_samples)(int format);
+
+    // Creates the one window with the chosen format and its main GL context; the
+    // client area is width x height at screen position (0, 0). On success the context
+    // is NOT yet current; the core makes it current through its cache.
+    HWindowResult (*window_create)(uint32_t width, uint32_t height, bool fullscreen,
+                                   const char *title, int format);
+    void (*window_destroy)();
+    bool (*window_exists)();
+    // Shows, raises and focuses the window.
+    void (*window_show)();
+    // The native window handle handed to plug-ins (an X11 Window, a wl_surface).
+    void *(*native_window)();
+
+    // GL contexts. The main context belongs to the window; shared contexts share
+    // objects with it (image warp). make_current(nullptr) means the main context.
+    void *(*context_main)();
+    void *(*context_create_shared)();
+    bool (*context_make_current)(void *context);
+
+    // Takes the next message without blocking; key presses come with their
+    // character messages already queued (translated). False when the queue is empty.
+    bool (*message_next)(HMessage *message);
+    // Default handling: WM_CLOSE destroys the window, Alt+F4 (SYSKEYDOWN) posts WM_CLOSE.
+    intptr_t (*default_proc)(const HMessage &message);
+
+    // The window's rectangle in screen pixels. A binding that reports the client
+    // area has a title-bar offset of 0 in the pointer formula.
+    void (*window_rect)(int *left, int *top, int *right, int *bottom);
+    int (*title_offset)();
+
+    void (*cursor_get)(int *x, int *y);
+    void (*cursor_set)(int x, int y);
+    void (*capture_set)(bool captured);
+
+    // glFinish and swap of the window's buffers.
+    void (*finish_and_swap)();
+    // GL procedure lookup of the window system (glXGetProcAddressARB, eglGetProcAddress);
+    // nullptr without GL.
+    void *(*gl_proc_address)(const char *name);
+    // The display's refresh rate in Hz, 0 when the window system cannot tell.
+    double (*refresh_rate)();
+    // Swap interval through the window system's swap control; false when it has none.
+    bool (*swap_interval_set)(int interval);
+
+    // Touch input: whether the touch functions exist, fetching the points of one
+    // WM_TOUCH message and closing its handle.
+    bool (*touch_available)();
+    bool (*touch_info_get)(intptr_t handle, uint32_t count, HTouchPoint *points);
+    void (*touch_handle_close)(intptr_t handle);
+
+    // Clipboard text. set keeps a copy and owns the selection; get returns a new
+    // malloc'ed string (caller frees) or nullptr when there is no text.
+    bool (*clipboard_set)(const char *text);
+    char *(*clipboard_get)();
+
+    // File dialog: shows the save or the open dialog and blocks until the user
+    // closes it. Runs on a requester thread of the core; several may be open at
+    // once. CHOSEN: the answer's bytes without the line end that ended it,
+    // *length of them in all; at most size - 1 are copied into path and
+    // NUL-terminated, so the core sees what would have been cut and refuses empty,
+    // over-long or multi-line answers. CANCELLED: no choice (also when the program
+    // ends meanwhile). FAILED: no dialog could be shown; the binding said why.
+    HFileDialogResult (*file_dialog)(bool save, char *path, size_t size, size_t *length);
+
+    // Message box: caption and text for the user (the Linux bindings print them to
+    // standard error and standard output).
+    void (*message_box)(const char *text, const char *caption);
+
+    // Monotonic counter and its frequency (counts per second).
+    uint64_t (*counter)();
+    uint64_t (*counter_frequency)();
+};
+
+// The bindings of this build in the order they are tried, ended by nullptr;
+// defined beside them.
+extern const HWindowSystem *const h_window_systems[];
+
+// The binding in use, copied from its table by h_ws_select (the build's first
+// binding until then).
+extern HWindowSystem h_ws;
+
+// Connects the first binding of h_window_systems that answers, or the one
+// HATCH_PLATFORM names (when the build has more than one); false with the
+// reason in *why when none connects.
+bool h_ws_select(std::string *why);
+
 // How a binding hands a CHOSEN answer over.
 inline HFileDialogResult h_file_dialog_chosen(const char *answer, size_t answer_length, char *path,
                                               size_t size, size_t *length) {
@@ -216,11 +249,3 @@ inline HFileDialogResult h_file_dialog_chosen(const char *answer, size_t answer_
     *length = answer_length;
     return H_FILE_DIALOG_CHOSEN;
 }
-
-// Message box: caption and text for the user (the X11 binding prints them to
-// standard error and standard output).
-void h_ws_message_box(const char *text, const char *caption);
-
-// Monotonic counter and its frequency (counts per second).
-uint64_t h_ws_counter();
-uint64_t h_ws_counter_frequency();

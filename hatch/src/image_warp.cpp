@@ -65,7 +65,7 @@ extern "C" {
 
 void hatch_plugin_callback_set_image_warp(HImageWarpCallback func, const char *name) {
     if (h_warp_list.size() == h_warp_list.capacity()) h_warp_list.reserve(h_warp_list.size() + 16);
-    void *context = h_ws_context_create_shared();
+    void *context = h_ws.context_create_shared();
     if (context == nullptr) {
         h_fatal("Hatch: ERROR: h_create_context\n");
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 HPlatform h_platform;
 
@@ -32,11 +33,16 @@ void h_streams_redirect() {
 
 // Without a window system nothing can run; say so also where the user
 // started the program (fatal ends write there), since the streams already go
-// to files.
-[[noreturn]] void h_no_display_exit() {
+// to files. No binding connected, so the box is the first binding's (none
+// needs a connection for it); why each binding failed follows on its own line.
+[[noreturn]] void h_no_display_exit(const std::string &why) {
     const char *text = "HATCH Error: Cannot connect to the display.";
-    h_ws_message_box(text, "ERROR");
+    h_window_systems[0]->message_box(text, "ERROR");
     ambit_fatal_terminal_line(text);
+    if (!why.empty()) {
+        h_report(stdout, "%s\n", why.c_str());
+        ambit_fatal_terminal_line(why.c_str());
+    }
     h_context_failure_exit();
 }
 
@@ -72,7 +78,8 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     h_buttons_build();
     h_platform_reset(input);
 
-    if (!h_ws_connect()) h_no_display_exit();
+    std::string why;
+    if (!h_ws_select(&why)) h_no_display_exit(why);
     h_screen_size_refresh();
     p.desktop_width = p.screen_width;
     p.desktop_height = p.screen_height;
@@ -101,7 +108,7 @@ extern "C" void hatch_init(int context_type, int argc, char **argv, uint width, 
     p.mode_width = width;
     p.mode_height = height;
     p.mode_fullscreen = fullscreen != FALSE;
-    if (p.context_type == 0) h_ws_swap_interval_set(1);
+    if (p.context_type == 0) h_ws.swap_interval_set(1);
 
     h_plugin_lists_clear();
     h_plugin_table_build();

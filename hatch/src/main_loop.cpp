@@ -19,7 +19,7 @@ void h_action_call(HInputState *input, HActionMode mode) {
 void h_window_centre_update() {
     HPlatform &p = h_platform;
     int left = 0, top = 0, right = 0, bottom = 0;
-    h_ws_window_rect(&left, &top, &right, &bottom);
+    h_ws.window_rect(&left, &top, &right, &bottom);
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, (int)p.screen_width - 1);
@@ -36,8 +36,8 @@ HActionFunc h_action_func_get(void **user) {
 }
 
 void h_main_loop_begin() {
-    h_ws_window_show();
-    h_ws_capture_set(true);
+    h_ws.window_show();
+    h_ws.capture_set(true);
     h_platform.captured = true;
     h_window_centre_update();
     h_frame_pacing_start();
@@ -48,7 +48,7 @@ bool h_main_loop_frame() {
     // What an earlier frame held back comes first, then the new messages.
     if (!h_input_release()) return false;
     HMessage message;
-    while (h_ws_message_next(&message)) {
+    while (h_ws.message_next(&message)) {
         h_input_message(message);
         if (h_platform.quit) return false;
     }
@@ -70,7 +70,7 @@ bool h_main_loop_frame() {
         h_framebuffer_bind_real(0);
         h_action_call(input, HAM_DRAW);
     }
-    h_ws_finish_and_swap();
+    h_ws.finish_and_swap();
     h_frame_pace();
     input->frame_number++;
 

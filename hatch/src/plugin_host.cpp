@@ -68,7 +68,7 @@ bool h_event_pump_dispatch(HInputState *input, const HMessage &message) {
     for (size_t i = 0; i < h_event_pump_list.size(); i++) {
         HEventPumpEntry entry = h_event_pump_list[i];
         if (entry.filter == (uint)-1 || entry.filter == (uint)message.wparam) {
-            entry.func(input, h_ws_native_window(), message.message, message.wparam,
+            entry.func(input, h_ws.native_window(), message.message, message.wparam,
                        message.lparam);
             return entry.consume != FALSE;
         }
@@ -104,6 +104,6 @@ void hatch_plugin_callback_set_view_direction(HViewDirectionCallback func) {
 
 int hatch_plugin_context_type_get(void) { return h_context_type_get(); }
 
-void *hatch_plugin_windows_window_handle_get(void) { return h_ws_native_window(); }
+void *hatch_plugin_windows_window_handle_get(void) { return h_ws.native_window(); }
 
 }  // extern "C"

@@ -65,17 +65,17 @@ void h_pointers_reset() {
 void h_mouse_frame_update() {
     HPlatform &p = h_platform;
     int cursor_x = 0, cursor_y = 0;
-    h_ws_cursor_get(&cursor_x, &cursor_y);
+    h_ws.cursor_get(&cursor_x, &cursor_y);
     // Both moves show in the next frame's reading; this frame uses the one above.
     if (p.mouse_move_pending)
-        h_ws_cursor_set(cursor_x + (int)((float)p.client_width * p.mouse_move_x / 2.0f),
+        h_ws.cursor_set(cursor_x + (int)((float)p.client_width * p.mouse_move_x / 2.0f),
                         cursor_y + (int)((float)p.client_height * p.mouse_move_y / 2.0f));
-    if (p.mouse_warp) h_ws_cursor_set(p.centre_x, p.centre_y);
+    if (p.mouse_warp) h_ws.cursor_set(p.centre_x, p.centre_y);
 
     HPointer &mouse = h_pointer_slots[0];
     float width = (float)p.client_width;
     mouse.pointer_x = (float)(cursor_x - p.centre_x) / width * 2.0f;
-    mouse.pointer_y = (float)(cursor_y - p.centre_y - h_ws_title_offset()) / width * -2.0f;
+    mouse.pointer_y = (float)(cursor_y - p.centre_y - h_ws.title_offset()) / width * -2.0f;
     mouse.button_count = 3;
 }
 

@@ -50,7 +50,7 @@ void h_dialog_thread(void *data) {
     bool save = data != nullptr;
     char path[H_SLOT_SIZE];
     size_t length = 0;
-    if (h_ws_file_dialog(save, path, sizeof path, &length) != H_FILE_DIALOG_CHOSEN) return;
+    if (h_ws.file_dialog(save, path, sizeof path, &length) != H_FILE_DIALOG_CHOSEN) return;
     if (!h_answer_usable(path, length)) return;
     char *slot = save ? h_save_slot : h_load_slot;
     ambit_mutex_lock(h_slot_mutex());

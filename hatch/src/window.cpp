@@ -10,7 +10,7 @@ namespace {
 constexpr int H_FORMAT_NONE = -1;
 
 void h_error_box(const char *text, const char *caption = "ERROR") {
-    h_ws_message_box(text, caption);
+    h_ws.message_box(text, caption);
 }
 
 const char *h_window_error_text(HWindowResult result) {
@@ -37,7 +37,7 @@ int h_format_multisample(uint samples, bool *stereo) {
     for (uint count = samples; count > 1; count /= 2) {
         for (int attempt = 1; attempt <= 4; attempt++) {
             bool with_stereo = attempt % 2 == 1;
-            int format = h_ws_format_choose_multisample(count, with_stereo);
+            int format = h_ws.format_choose_multisample(count, with_stereo);
             if (format != H_FORMAT_NONE) {
                 *stereo = with_stereo;
                 return format;
@@ -50,9 +50,9 @@ int h_format_multisample(uint samples, bool *stereo) {
 // The classic single-sample format: stereo first when asked for.
 int h_format_classic(bool *stereo) {
     int format = H_FORMAT_NONE;
-    if (*stereo) format = h_ws_format_choose_classic(true);
+    if (*stereo) format = h_ws.format_choose_classic(true);
     if (format == H_FORMAT_NONE) {
-        format = h_ws_format_choose_classic(false);
+        format = h_ws.format_choose_classic(false);
         *stereo = false;
     }
     return format;
@@ -64,7 +64,7 @@ bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, 
                      bool *stereo) {
     int format = H_FORMAT_NONE;
     if (samples >= 2) {
-        if (!h_ws_has_multisample())
+        if (!h_ws.has_multisample())
             return h_window_create(width, height, fullscreen, 1, title, stereo);
         format = h_format_multisample(samples, stereo);
     }
@@ -79,7 +79,7 @@ bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, 
         }
     }
 
-    HWindowResult result = h_ws_window_create(width, height, fullscreen, title, format);
+    HWindowResult result = h_ws.window_create(width, height, fullscreen, title, format);
     if (result != H_WINDOW_OK) {
         h_error_box(h_window_error_text(result),
                     result == H_WINDOW_ERR_CLASS ? "Hatch ERROR" : "ERROR");
@@ -89,28 +89,28 @@ bool h_window_create(uint width, uint height, boolean fullscreen, uint samples, 
         h_error_box("HATCH Error: Can't Activate The GL Rendering Context.");
         return false;
     }
-    h_ws_window_show();
+    h_ws.window_show();
     return true;
 }
 
 void h_window_destroy() {
-    h_ws_window_destroy();
+    h_ws.window_destroy();
     // The next window brings a new main context.
     h_platform.current_context = nullptr;
     h_platform.captured = false;
 }
 
-bool h_display_mode_set(uint width, uint height) { return h_ws_display_mode_set(width, height); }
+bool h_display_mode_set(uint width, uint height) { return h_ws.display_mode_set(width, height); }
 
 void h_screen_size_refresh() {
-    h_ws_screen_size(&h_platform.screen_width, &h_platform.screen_height);
+    h_ws.screen_size(&h_platform.screen_width, &h_platform.screen_height);
 }
 
 bool h_context_make_current(void *context) {
-    void *wanted = context != nullptr ? context : h_ws_context_main();
+    void *wanted = context != nullptr ? context : h_ws.context_main();
     if (wanted == nullptr) return false;
     if (wanted == h_platform.current_context) return true;
-    if (!h_ws_context_make_current(wanted)) return false;
+    if (!h_ws.context_make_current(wanted)) return false;
     h_platform.current_context = wanted;
     return true;
 }
@@ -145,7 +145,7 @@ boolean hatch_screen_mode_set(uint width, uint height, uint samples, boolean ful
     if (p.context_type == 0) {
         if (!h_window_create(width, height, fullscreen, samples, p.title, &p.stereo)) return FALSE;
         // The swap interval belongs to the drawable: the new window would run unpaced.
-        h_ws_swap_interval_set(1);
+        h_ws.swap_interval_set(1);
     }
     p.mode_width = width;
     p.mode_height = height;

@@ -61,7 +61,7 @@ void h_mouse_button(const HMessage &message, int button, boolean state) {
     if (button >= 0) mouse.button[button] = state;
     bool held = mouse.button[0] || mouse.button[1] || mouse.button[2];
     if (held != h_platform.captured) {
-        h_ws_capture_set(held);
+        h_ws.capture_set(held);
         h_platform.captured = held;
     }
 }
@@ -77,7 +77,7 @@ void h_touch(const HMessage &message) {
         h_touch_ids.assign(hatch_support_functionality(H_SF_TOUCH_POINTER_COUNT_MAX), -1);
     uint count = (uint)message.wparam;
     std::vector<HTouchPoint> points(count);
-    if (count > 0 && h_ws_touch_info_get(message.lparam, count, points.data())) {
+    if (count > 0 && h_ws.touch_info_get(message.lparam, count, points.data())) {
         double width = h_platform.client_width, height = h_platform.client_height;
         for (const HTouchPoint &point : points) {
             float x = (float)(point.x / 100.0 / width * 2.0 - 1.0);
@@ -104,7 +104,7 @@ void h_touch(const HMessage &message) {
             }
         }
     }
-    h_ws_touch_handle_close(message.lparam);
+    h_ws.touch_handle_close(message.lparam);
 }
 
 // The mouse button a message presses (state true) or releases; -1 for none.
@@ -131,10 +131,10 @@ int h_mouse_button_of(uint32_t message, boolean *state) {
 
 // A lift of a touch point whose press no frame has seen yet.
 bool h_touch_would_lose(const HMessage &message) {
-    if (h_touch_ids.empty() || !h_ws_touch_available()) return false;
+    if (h_touch_ids.empty() || !h_ws.touch_available()) return false;
     uint count = (uint)message.wparam;
     std::vector<HTouchPoint> points(count);
-    if (count == 0 || !h_ws_touch_info_get(message.lparam, count, points.data())) return false;
+    if (count == 0 || !h_ws.touch_info_get(message.lparam, count, points.data())) return false;
     const HPointer *pointers = hatch_get_input_state()->pointers;
     for (const HTouchPoint &point : points) {
         if (!(point.flags & H_TOUCHEVENTF_UP)) continue;
@@ -167,7 +167,7 @@ void h_window_proc_reset() {
 
 intptr_t h_window_proc(const HMessage &message) {
     HInputState *input = hatch_get_input_state();
-    if (h_event_pump_dispatch(input, message)) return h_ws_default_proc(message);
+    if (h_event_pump_dispatch(input, message)) return h_ws.default_proc(message);
 
     uint key = (uint)message.wparam;
     uint extra = (uint)message.lparam;
@@ -239,10 +239,10 @@ intptr_t h_window_proc(const HMessage &message) {
             return 0;
         }
         case H_WM_TOUCH:
-            if (h_ws_touch_available()) h_touch(message);
+            if (h_ws.touch_available()) h_touch(message);
             break;
         default:
             break;
     }
-    return h_ws_default_proc(message);
+    return h_ws.default_proc(message);
 }

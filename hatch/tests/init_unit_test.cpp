@@ -152,7 +152,7 @@ TEST_F(CoreTest, PixelFormatSearchHalvesSamplesThenFallsBack) {
         EXPECT_EQ(h_fake().multisample_attempts, c.multisample);
         EXPECT_EQ(h_fake().classic_attempts, c.classic);
         ASSERT_EQ(h_fake().windows_created.size(), 1u);
-        EXPECT_EQ(h_ws_format_samples(h_fake().windows_created[0].format), c.chosen_samples);
+        EXPECT_EQ(h_ws.format_samples(h_fake().windows_created[0].format), c.chosen_samples);
     }
 }
 

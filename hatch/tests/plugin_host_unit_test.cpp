@@ -262,7 +262,7 @@ TEST_F(PluginTest, ContextTypeAndWindowHandleFollowTheWindow) {
     StartAndRead(0);
     EXPECT_EQ(hatch_plugin_context_type_get(), 0);
     EXPECT_NE(hatch_plugin_windows_window_handle_get(), nullptr);
-    EXPECT_EQ(hatch_plugin_windows_window_handle_get(), h_ws_native_window());
+    EXPECT_EQ(hatch_plugin_windows_window_handle_get(), h_ws.native_window());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(CoreTest, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce) {
     const HFakeWindow &window = h_fake().windows_created[1];
     EXPECT_EQ(window.width, 1024u);
     EXPECT_EQ(window.title, "core test");
-    EXPECT_EQ(h_ws_format_samples(window.format), 4u);
+    EXPECT_EQ(h_ws.format_samples(window.format), 4u);
     EXPECT_NE(h_fake().main_context, old_context);
     EXPECT_EQ(g_updates, 1);
     EXPECT_TRUE(g_update_saw_new_context);

@@ -43,7 +43,7 @@ TEST_F(CoreTest, GlLookupGivesTheBindWrapperWhileTheMainContextIsCurrent) {
     EXPECT_EQ(g_binds, expected);
 
     // With another context current the window system's own function is handed out.
-    void *shared = h_ws_context_create_shared();
+    void *shared = h_ws.context_create_shared();
     ASSERT_TRUE(h_context_make_current(shared));
     EXPECT_EQ(lookup("glBindFramebufferEXT"), (void *)&FakeBindFramebuffer);
     ASSERT_TRUE(h_context_make_current(nullptr));
@@ -56,7 +56,7 @@ TEST_F(CoreTest, ContextSwitchesSkipTheContextAlreadyCurrent) {
     EXPECT_TRUE(h_context_make_current(nullptr));
     EXPECT_TRUE(h_context_make_current(h_fake().main_context));
     EXPECT_EQ(h_fake().make_current_calls, calls);
-    void *shared = h_ws_context_create_shared();
+    void *shared = h_ws.context_create_shared();
     EXPECT_TRUE(h_context_make_current(shared));
     EXPECT_TRUE(h_context_make_current(shared));
     EXPECT_EQ(h_fake().make_current_calls, calls + 1);
@@ -65,7 +65,7 @@ TEST_F(CoreTest, ContextSwitchesSkipTheContextAlreadyCurrent) {
 TEST_F(CoreTest, DrawPassBindsTheWindowFramebufferWithTheMainContextCurrent) {
     h_fake().gl_procs["glBindFramebufferEXT"] = (void *)&FakeBindFramebuffer;
     Start();
-    ASSERT_TRUE(h_context_make_current(h_ws_context_create_shared()));
+    ASSERT_TRUE(h_context_make_current(h_ws.context_create_shared()));
     h_draw_target()->framebuffer = 9;
     g_binds.clear();
     static bool main_current_in_draw = false;

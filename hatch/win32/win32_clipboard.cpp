@@ -9,7 +9,7 @@
 
 // ---- Clipboard -----------------------------------------------------------------
 
-char *h_ws_clipboard_get() {
+char *h_win32_clipboard_get() {
     if (!OpenClipboard(nullptr)) return nullptr;
     char *copy = nullptr;
     if (HANDLE data = GetClipboardData(CF_TEXT)) {
@@ -29,7 +29,7 @@ char *h_ws_clipboard_get() {
     return copy;
 }
 
-bool h_ws_clipboard_set(const char *text) {
+bool h_win32_clipboard_set(const char *text) {
     if (!OpenClipboard(nullptr)) return false;
     EmptyClipboard();
     size_t length = std::strlen(text);
@@ -53,7 +53,7 @@ namespace {
 constexpr DWORD kPathCharacters = 260;
 }  // namespace
 
-HFileDialogResult h_ws_file_dialog(bool save, char *path, size_t size, size_t *length) {
+HFileDialogResult h_win32_file_dialog(bool save, char *path, size_t size, size_t *length) {
     wchar_t file[kPathCharacters] = L"";
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;

@@ -53,7 +53,7 @@ LRESULT CALLBACK h_win32_window_proc(HWND window, UINT message, WPARAM wparam, L
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool h_ws_message_next(HMessage *message) {
+bool h_win32_message_next(HMessage *message) {
     HWin32 &w = h_win32();
     MSG msg;
     while (w.queue.empty() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -66,11 +66,11 @@ bool h_ws_message_next(HMessage *message) {
     return true;
 }
 
-intptr_t h_ws_default_proc(const HMessage &message) {
+intptr_t h_win32_default_proc(const HMessage &message) {
     HWin32 &w = h_win32();
     if (message.message == H_WM_CLOSE) {
         // The default closing, with the device context and the class released too.
-        h_ws_window_destroy();
+        h_win32_window_destroy();
         return 0;
     }
     if (!w.window) return 0;

@@ -128,9 +128,9 @@ void h_win32_probe_destroy() {
     p.searched = false;
 }
 
-bool h_ws_has_multisample() { return probe_context() && g_probe.choose != nullptr; }
+bool h_win32_has_multisample() { return probe_context() && g_probe.choose != nullptr; }
 
-int h_ws_format_choose_multisample(uint32_t samples, bool stereo) {
+int h_win32_format_choose_multisample(uint32_t samples, bool stereo) {
     Probe &p = g_probe;
     if (!probe_context() || !p.choose) return -1;
     int attributes[kMultisampleAttributeCount];
@@ -149,7 +149,7 @@ int h_ws_format_choose_multisample(uint32_t samples, bool stereo) {
     return formats[0];
 }
 
-int h_ws_format_choose_classic(bool stereo) {
+int h_win32_format_choose_classic(bool stereo) {
     if (!probe_window()) return -1;
     PIXELFORMATDESCRIPTOR pfd = classic_descriptor(stereo);
     int format = ChoosePixelFormat(g_probe.dc, &pfd);
@@ -164,7 +164,7 @@ int h_ws_format_choose_classic(bool stereo) {
     return format;
 }
 
-uint32_t h_ws_format_samples(int format) {
+uint32_t h_win32_format_samples(int format) {
     auto found = g_samples.find(format);
     return found == g_samples.end() ? 0 : found->second;
 }

@@ -26,6 +26,43 @@ struct HWin32 {
 
 HWin32 &h_win32();
 
+// The operations of the binding table (h_win32_window_system), by file.
+bool h_win32_connect(std::string *why);
+void h_win32_screen_size(uint32_t *width, uint32_t *height);
+bool h_win32_display_mode_set(uint32_t width, uint32_t height);
+bool h_win32_has_multisample();
+int h_win32_format_choose_multisample(uint32_t samples, bool stereo);
+int h_win32_format_choose_classic(bool stereo);
+uint32_t h_win32_format_samples(int format);
+HWindowResult h_win32_window_create(uint32_t width, uint32_t height, bool fullscreen,
+                                    const char *title, int format);
+void h_win32_window_destroy();
+bool h_win32_window_exists();
+void h_win32_window_show();
+void *h_win32_native_window();
+void *h_win32_context_main();
+void *h_win32_context_create_shared();
+bool h_win32_context_make_current(void *context);
+bool h_win32_message_next(HMessage *message);
+intptr_t h_win32_default_proc(const HMessage &message);
+void h_win32_window_rect(int *left, int *top, int *right, int *bottom);
+int h_win32_title_offset();
+void h_win32_cursor_get(int *x, int *y);
+void h_win32_cursor_set(int x, int y);
+void h_win32_capture_set(bool captured);
+void h_win32_finish_and_swap();
+void *h_win32_gl_proc_address(const char *name);
+bool h_win32_swap_interval_set(int interval);
+bool h_win32_touch_available();
+bool h_win32_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points);
+void h_win32_touch_handle_close(intptr_t handle);
+bool h_win32_clipboard_set(const char *text);
+char *h_win32_clipboard_get();
+HFileDialogResult h_win32_file_dialog(bool save, char *path, size_t size, size_t *length);
+void h_win32_message_box(const char *text, const char *caption);
+uint64_t h_win32_counter();
+uint64_t h_win32_counter_frequency();
+
 // The window procedure of the class "OpenGL" (win32_events.cpp).
 LRESULT CALLBACK h_win32_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

@@ -38,7 +38,7 @@ void h_win32_touch_functions_set(void *get_info, void *close_handle) {
     g_close_handle = reinterpret_cast<CloseTouchInputHandleFunc>(close_handle);
 }
 
-bool h_ws_touch_available() { return g_get_info != nullptr && g_close_handle != nullptr; }
+bool h_win32_touch_available() { return g_get_info != nullptr && g_close_handle != nullptr; }
 
 static_assert(TOUCHEVENTF_MOVE == H_TOUCHEVENTF_MOVE && TOUCHEVENTF_DOWN == H_TOUCHEVENTF_DOWN &&
               TOUCHEVENTF_UP == H_TOUCHEVENTF_UP);
@@ -49,7 +49,7 @@ void h_win32_touch_points(const TOUCHINPUT *inputs, uint32_t count, HTouchPoint 
                                 uint32_t(inputs[i].dwID), uint32_t(inputs[i].dwFlags)};
 }
 
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
+bool h_win32_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
     if (!g_get_info || count == 0) return false;
     std::vector<TOUCHINPUT> inputs(count);
     if (!g_get_info(reinterpret_cast<HTOUCHINPUT>(handle), count, inputs.data(),
@@ -59,6 +59,6 @@ bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
     return true;
 }
 
-void h_ws_touch_handle_close(intptr_t handle) {
+void h_win32_touch_handle_close(intptr_t handle) {
     if (g_close_handle) g_close_handle(reinterpret_cast<HTOUCHINPUT>(handle));
 }

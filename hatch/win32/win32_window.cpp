@@ -34,9 +34,9 @@ bool wgl_extension_listed(const char *name) {
         return true;
     typedef const char *(WINAPI * ArbFunc)(HDC);
     typedef const char *(WINAPI * ExtFunc)();
-    if (auto arb = reinterpret_cast<ArbFunc>(h_ws_gl_proc_address("wglGetExtensionsStringARB")))
+    if (auto arb = reinterpret_cast<ArbFunc>(h_win32_gl_proc_address("wglGetExtensionsStringARB")))
         if (h_extension_listed(arb(w.dc), name)) return true;
-    if (auto ext = reinterpret_cast<ExtFunc>(h_ws_gl_proc_address("wglGetExtensionsStringEXT")))
+    if (auto ext = reinterpret_cast<ExtFunc>(h_win32_gl_proc_address("wglGetExtensionsStringEXT")))
         if (h_extension_listed(ext(), name)) return true;
     return false;
 }
@@ -45,10 +45,10 @@ bool wgl_extension_listed(const char *name) {
 
 // ---- Window ----------------------------------------------------------------------
 
-HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
-                                 const char *title, int format) {
+HWindowResult h_win32_window_create(uint32_t width, uint32_t height, bool fullscreen,
+                                    const char *title, int format) {
     HWin32 &w = h_win32();
-    if (w.window) h_ws_window_destroy();
+    if (w.window) h_win32_window_destroy();
     h_win32_probe_destroy();
     if (!class_register()) return H_WINDOW_ERR_CLASS;
 
@@ -74,7 +74,7 @@ HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscree
     return H_WINDOW_OK;
 }
 
-void h_ws_window_destroy() {
+void h_win32_window_destroy() {
     HWin32 &w = h_win32();
     if (w.window && wglGetCurrentDC() == w.dc) wglMakeCurrent(nullptr, nullptr);
     // Each handle is forgotten only once it is gone; the contexts stay, as the
@@ -86,9 +86,9 @@ void h_ws_window_destroy() {
     w.queue.clear();  // what the old window said is not news to the next one
 }
 
-bool h_ws_window_exists() { return h_win32().window != nullptr; }
+bool h_win32_window_exists() { return h_win32().window != nullptr; }
 
-void h_ws_window_show() {
+void h_win32_window_show() {
     HWin32 &w = h_win32();
     if (!w.window) return;
     ShowWindow(w.window, SW_SHOW);
@@ -96,13 +96,13 @@ void h_ws_window_show() {
     SetFocus(w.window);
 }
 
-void *h_ws_native_window() { return h_win32().window; }
+void *h_win32_native_window() { return h_win32().window; }
 
 // ---- Contexts ----------------------------------------------------------------------
 
-void *h_ws_context_main() { return h_win32().main_context; }
+void *h_win32_context_main() { return h_win32().main_context; }
 
-void *h_ws_context_create_shared() {
+void *h_win32_context_create_shared() {
     HWin32 &w = h_win32();
     if (!w.main_context) return nullptr;
     HGLRC context = wglCreateContext(w.dc);
@@ -113,7 +113,7 @@ void *h_ws_context_create_shared() {
     return context;
 }
 
-bool h_ws_context_make_current(void *context) {
+bool h_win32_context_make_current(void *context) {
     HWin32 &w = h_win32();
     HGLRC target = context ? static_cast<HGLRC>(context) : w.main_context;
     if (!w.dc || !target) return false;
@@ -122,7 +122,7 @@ bool h_ws_context_make_current(void *context) {
 
 // ---- Geometry and cursor ---------------------------------------------------------------
 
-void h_ws_window_rect(int *left, int *top, int *right, int *bottom) {
+void h_win32_window_rect(int *left, int *top, int *right, int *bottom) {
     RECT rect{};
     if (h_win32().window) GetWindowRect(h_win32().window, &rect);
     *left = rect.left;
@@ -131,18 +131,18 @@ void h_ws_window_rect(int *left, int *top, int *right, int *bottom) {
     *bottom = rect.bottom;
 }
 
-int h_ws_title_offset() { return kTitleOffset; }
+int h_win32_title_offset() { return kTitleOffset; }
 
-void h_ws_cursor_get(int *x, int *y) {
+void h_win32_cursor_get(int *x, int *y) {
     POINT point{};
     GetCursorPos(&point);
     *x = point.x;
     *y = point.y;
 }
 
-void h_ws_cursor_set(int x, int y) { SetCursorPos(x, y); }
+void h_win32_cursor_set(int x, int y) { SetCursorPos(x, y); }
 
-void h_ws_capture_set(bool captured) {
+void h_win32_capture_set(bool captured) {
     HWin32 &w = h_win32();
     if (captured && w.window)
         SetCapture(w.window);
@@ -152,14 +152,14 @@ void h_ws_capture_set(bool captured) {
 
 // ---- Frame end and GL lookup ---------------------------------------------------------------
 
-void h_ws_finish_and_swap() {
+void h_win32_finish_and_swap() {
     HWin32 &w = h_win32();
     if (!w.dc) return;
     glFinish();
     SwapBuffers(w.dc);
 }
 
-void *h_ws_gl_proc_address(const char *name) {
+void *h_win32_gl_proc_address(const char *name) {
     PROC found = wglGetProcAddress(name);
     // wglGetProcAddress knows extensions only; the GL 1.1 entry points (and,
     // on some drivers, the codes 1, 2, 3 and -1 for "none") come from opengl32.
@@ -171,11 +171,11 @@ void *h_ws_gl_proc_address(const char *name) {
     return reinterpret_cast<void *>(found);
 }
 
-bool h_ws_swap_interval_set(int interval) {
+bool h_win32_swap_interval_set(int interval) {
     HWin32 &w = h_win32();
     if (!w.dc || !wglGetCurrentContext() || !wgl_extension_listed("WGL_EXT_swap_control"))
         return false;
     typedef BOOL(WINAPI * SwapIntervalFunc)(int);
-    auto set = reinterpret_cast<SwapIntervalFunc>(h_ws_gl_proc_address("wglSwapIntervalEXT"));
+    auto set = reinterpret_cast<SwapIntervalFunc>(h_win32_gl_proc_address("wglSwapIntervalEXT"));
     return set && set(interval);
 }

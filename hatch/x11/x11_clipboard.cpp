@@ -54,8 +54,7 @@ void answer_request(XSelectionRequestEvent *request) {
                         reinterpret_cast<unsigned char *>(supported), 3);
         reply.property = property;
     } else if (ours && (request->target == x.utf8_string || request->target == XA_STRING)) {
-        std::string data =
-            request->target == XA_STRING ? g_text : h_x11_latin1_to_utf8(g_text.c_str());
+        std::string data = request->target == XA_STRING ? g_text : h_latin1_to_utf8(g_text.c_str());
         // Too large for one property: refused rather than sent in pieces.
         if (data.size() <= max_property_bytes()) {
             XChangeProperty(x.display, request->requestor, property, request->target, 8,
@@ -150,46 +149,6 @@ char *copy_out(const std::string &text) {
 
 }  // namespace
 
-std::string h_x11_latin1_to_utf8(const char *text) {
-    std::string out;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
-        if (*p < 0x80) {
-            out += char(*p);
-        } else {
-            out += char(0xC0 | (*p >> 6));
-            out += char(0x80 | (*p & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string h_x11_utf8_to_latin1(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xE  ? 3
-                        : (lead >> 3) == 0x1E ? 4
-                                              : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; valid && k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = code << 6 | (next & 0x3F);
-        }
-        if (!valid) {  // not UTF-8 after all: keep the byte as it is
-            out += char(lead);
-            ++i;
-            continue;
-        }
-        out += code <= 0xFF ? char(code) : '?';
-        i += length;
-    }
-    return out;
-}
-
 bool h_x11_clipboard_event(XEvent *event) {
     HX11 &x = h_x11();
     switch (event->type) {
@@ -217,7 +176,7 @@ void h_x11_clipboard_release() {
     g_text.clear();
 }
 
-bool h_ws_clipboard_set(const char *text) {
+bool h_x11_clipboard_set(const char *text) {
     HX11 &x = h_x11();
     if (!x.display || !text) return false;
     g_text = text;
@@ -225,7 +184,7 @@ bool h_ws_clipboard_set(const char *text) {
     return XGetSelectionOwner(x.display, x.clipboard) == x.helper;
 }
 
-char *h_ws_clipboard_get() {
+char *h_x11_clipboard_get() {
     HX11 &x = h_x11();
     if (!x.display) return nullptr;
     ::Window owner = XGetSelectionOwner(x.display, x.clipboard);
@@ -239,5 +198,5 @@ char *h_ws_clipboard_get() {
     if (answer == Answer::refused)  // older owners may only speak Latin-1 STRING
         answer = convert(XA_STRING, &data, &type, deadline);
     if (answer != Answer::text) return nullptr;
-    return copy_out(type == x.utf8_string ? h_x11_utf8_to_latin1(data) : data);
+    return copy_out(type == x.utf8_string ? h_utf8_to_latin1(data) : data);
 }

@@ -29,7 +29,7 @@ void translate_key(XKeyEvent *event, bool press) {
     char text[32];
     KeySym keysym = NoSymbol;
     int length = XLookupString(event, text, sizeof text, &keysym, nullptr);
-    uint32_t vk = h_x11_virtual_key(event, keysym);
+    uint32_t vk = h_virtual_key(uint32_t(XLookupKeysym(event, 0)), uint32_t(keysym));
 
     // Alt held (or Alt itself) gives the SYSKEY forms, unless Control is held too (AltGr).
     bool alt = (event->state & Mod1Mask) || vk == H_VK_MENU;
@@ -105,11 +105,7 @@ void translate_client_message(XClientMessageEvent *event) {
 }  // namespace
 
 void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam) {
-    HX11 &x = h_x11();
-    // Motion only matters for its latest position; keep one per run of moves.
-    if (message == H_WM_MOUSEMOVE && !x.queue.empty() && x.queue.back().message == H_WM_MOUSEMOVE)
-        x.queue.pop_back();
-    x.queue.push_back(HMessage{message, wparam, lparam, 0});
+    h_queue_post(h_x11().queue, message, wparam, lparam);
 }
 
 void h_x11_translate(XEvent *event) {
@@ -153,7 +149,7 @@ void h_x11_translate(XEvent *event) {
     }
 }
 
-bool h_ws_message_next(HMessage *message) {
+bool h_x11_message_next(HMessage *message) {
     HX11 &x = h_x11();
     if (!x.display) return false;
     while (x.queue.empty() && XPending(x.display)) {
@@ -167,11 +163,11 @@ bool h_ws_message_next(HMessage *message) {
     return true;
 }
 
-intptr_t h_ws_default_proc(const HMessage &message) {
+intptr_t h_x11_default_proc(const HMessage &message) {
     HX11 &x = h_x11();
     if (message.message == H_WM_CLOSE) {
         h_x11_clipboard_release();
-        h_ws_window_destroy();
+        h_x11_window_destroy();
     } else if (message.message == H_WM_SYSKEYDOWN && message.wparam == H_VK_F4) {
         // Alt+F4 closes the window through the close message, before anything else.
         x.queue.push_front(HMessage{H_WM_CLOSE, 0, 0, 0});

@@ -1,11 +1,11 @@
-// Connection, screen, counter and message box of the X11 binding.
+// Connection and screen of the X11 binding, and its table.
 #include "x11_internal.h"
 #include "h_report.h"
 
 #include <X11/XKBlib.h>
 
-#include <cstdio>
-#include <ctime>
+#include <cstdlib>
+#include <string>
 
 HX11 &h_x11() {
     static HX11 state;
@@ -31,11 +31,17 @@ bool h_x11_sync_failed() {
     return failed;
 }
 
-bool h_ws_connect() {
+bool h_x11_connect(std::string *why) {
     HX11 &x = h_x11();
     if (x.display) return true;
     x.display = XOpenDisplay(nullptr);
-    if (!x.display) return false;
+    if (!x.display) {
+        const char *name = std::getenv("DISPLAY");
+        *why = name != nullptr && name[0] != '\0'
+                   ? "The X server of DISPLAY=" + std::string(name) + " does not answer."
+                   : std::string("No X server: DISPLAY is not set.");
+        return false;
+    }
     XSetErrorHandler(record_error);
     x.screen = DefaultScreen(x.display);
     x.root = RootWindow(x.display, x.screen);
@@ -67,22 +73,47 @@ bool h_ws_connect() {
     return true;
 }
 
-void h_ws_screen_size(uint32_t *width, uint32_t *height) {
+void h_x11_screen_size(uint32_t *width, uint32_t *height) {
     HX11 &x = h_x11();
     if (width) *width = x.screen_width;
     if (height) *height = x.screen_height;
 }
 
-void h_ws_message_box(const char *text, const char *caption) {
-    (void)caption;
-    h_report(stderr, "%s\n", text);
-    h_report(stdout, "%s\n", text);
-}
-
-uint64_t h_ws_counter() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
-}
-
-uint64_t h_ws_counter_frequency() { return 1000000000u; }
+const HWindowSystem h_x11_window_system = {
+    .name = "x11",
+    .connect = h_x11_connect,
+    .screen_size = h_x11_screen_size,
+    .display_mode_set = h_x11_display_mode_set,
+    .has_multisample = h_x11_has_multisample,
+    .format_choose_multisample = h_x11_format_choose_multisample,
+    .format_choose_classic = h_x11_format_choose_classic,
+    .format_samples = h_x11_format_samples,
+    .window_create = h_x11_window_create,
+    .window_destroy = h_x11_window_destroy,
+    .window_exists = h_x11_window_exists,
+    .window_show = h_x11_window_show,
+    .native_window = h_x11_native_window,
+    .context_main = h_x11_context_main,
+    .context_create_shared = h_x11_context_create_shared,
+    .context_make_current = h_x11_context_make_current,
+    .message_next = h_x11_message_next,
+    .default_proc = h_x11_default_proc,
+    .window_rect = h_x11_window_rect,
+    .title_offset = h_x11_title_offset,
+    .cursor_get = h_x11_cursor_get,
+    .cursor_set = h_x11_cursor_set,
+    .capture_set = h_x11_capture_set,
+    .finish_and_swap = h_x11_finish_and_swap,
+    .gl_proc_address = h_x11_gl_proc_address,
+    .refresh_rate = h_x11_refresh_rate,
+    .swap_interval_set = h_x11_swap_interval_set,
+    .touch_available = h_x11_touch_available,
+    .touch_info_get = h_posix_touch_info_get,
+    .touch_handle_close = h_posix_touch_handle_close,
+    .clipboard_set = h_x11_clipboard_set,
+    .clipboard_get = h_x11_clipboard_get,
+    .file_dialog = h_posix_file_dialog,
+    .message_box = h_posix_message_box,
+    .counter = h_posix_counter,
+    .counter_frequency = h_posix_counter_frequency,
+};

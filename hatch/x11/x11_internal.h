@@ -3,6 +3,7 @@
 #pragma once
 
 #include "h_message_queue.h"
+#include "h_posix.h"
 #include "h_window_system.h"
 
 #include <X11/Xlib.h>
@@ -38,7 +39,7 @@ struct HX11 {
     uint32_t client_width = 0, client_height = 0;  // last size reported as WM_SIZE
     bool fullscreen = false;
 
-    // Translated messages waiting for h_ws_message_next.
+    // Translated messages waiting for h_x11_message_next.
     HMessageQueue queue;
 
     Atom wm_protocols = 0, wm_delete_window = 0, net_wm_ping = 0;
@@ -51,6 +52,39 @@ struct HX11 {
 
 HX11 &h_x11();
 
+// The operations of the binding table (h_x11_window_system), by file.
+bool h_x11_connect(std::string *why);
+void h_x11_screen_size(uint32_t *width, uint32_t *height);
+bool h_x11_display_mode_set(uint32_t width, uint32_t height);
+// The refresh rate of the mode the window's screen shows (x11_modes.cpp); 0 when unknown.
+double h_x11_refresh_rate();
+bool h_x11_has_multisample();
+int h_x11_format_choose_multisample(uint32_t samples, bool stereo);
+int h_x11_format_choose_classic(bool stereo);
+uint32_t h_x11_format_samples(int format);
+HWindowResult h_x11_window_create(uint32_t width, uint32_t height, bool fullscreen,
+                                  const char *title, int format);
+void h_x11_window_destroy();
+bool h_x11_window_exists();
+void h_x11_window_show();
+void *h_x11_native_window();
+void *h_x11_context_main();
+void *h_x11_context_create_shared();
+bool h_x11_context_make_current(void *context);
+bool h_x11_message_next(HMessage *message);
+intptr_t h_x11_default_proc(const HMessage &message);
+void h_x11_window_rect(int *left, int *top, int *right, int *bottom);
+int h_x11_title_offset();
+void h_x11_cursor_get(int *x, int *y);
+void h_x11_cursor_set(int x, int y);
+void h_x11_capture_set(bool captured);
+void h_x11_finish_and_swap();
+void *h_x11_gl_proc_address(const char *name);
+bool h_x11_swap_interval_set(int interval);
+bool h_x11_touch_available();
+bool h_x11_clipboard_set(const char *text);
+char *h_x11_clipboard_get();
+
 // Runs a server round trip and reports whether an X error arrived since the
 // last call (the error handler records instead of ending the process).
 bool h_x11_sync_failed();
@@ -59,9 +93,6 @@ bool h_x11_sync_failed();
 // h_x11_clipboard_event first.
 void h_x11_translate(XEvent *event);
 void h_x11_push(uint32_t message, uintptr_t wparam, intptr_t lparam);
-// Key translation (x11_keys.cpp): the Win32 virtual key code of a key event
-// (state_keysym as XLookupString found it), 0 for keys without one.
-uint32_t h_x11_virtual_key(XKeyEvent *event, KeySym state_keysym);
 
 // XInput2 touch (x11_touch.cpp).
 void h_x11_touch_init();
@@ -70,9 +101,6 @@ bool h_x11_touch_event(XEvent *event);
 
 // Clipboard (x11_clipboard.cpp): true when the event was the clipboard's.
 bool h_x11_clipboard_event(XEvent *event);
-// The platform's Latin-1 text and UTF-8 ('?' for characters beyond Latin-1).
-std::string h_x11_latin1_to_utf8(const char *text);
-std::string h_x11_utf8_to_latin1(const std::string &text);
 // Gives up ownership so that readers see no owner instead of a silent one.
 void h_x11_clipboard_release();
 

@@ -150,7 +150,7 @@ bool h_x11_modes_event(XEvent *event) {
 
 // The refresh rate of the mode the window's screen shows: from its CRTC's
 // mode timings, else from the screen configuration's rate; 0 when unknown.
-double h_ws_refresh_rate() {
+double h_x11_refresh_rate() {
     HX11 &x = h_x11();
     if (!x.display || !x.has_xrandr) return 0;
     Crtc c;
@@ -172,7 +172,7 @@ double h_ws_refresh_rate() {
     return rate;
 }
 
-bool h_ws_display_mode_set(uint32_t width, uint32_t height) {
+bool h_x11_display_mode_set(uint32_t width, uint32_t height) {
     HX11 &x = h_x11();
     if (!x.display || !x.has_xrandr || width == 0 || height == 0) return false;
     Crtc c;

@@ -5,15 +5,6 @@
 
 #include <X11/extensions/XInput2.h>
 
-#include <map>
-
-namespace {
-
-std::map<intptr_t, HTouchPoint> g_points;  // open touch handles
-intptr_t g_next_handle = 1;
-
-}  // namespace
-
 void h_x11_touch_init() {
     HX11 &x = h_x11();
     int event_base = 0, error_base = 0;
@@ -48,22 +39,11 @@ bool h_x11_touch_event(XEvent *event) {
                                                       : H_TOUCHEVENTF_UP;
             HTouchPoint point{int32_t(device->event_x * 100.0), int32_t(device->event_y * 100.0),
                               uint32_t(device->detail), flags};
-            intptr_t handle = g_next_handle++;
-            g_points[handle] = point;
-            h_x11_push(H_WM_TOUCH, 1, handle);
+            h_x11_push(H_WM_TOUCH, 1, h_touch_handle_open(point));
         }
     }
     XFreeEventData(x.display, &event->xcookie);
     return true;
 }
 
-bool h_ws_touch_available() { return h_x11().has_touch; }
-
-bool h_ws_touch_info_get(intptr_t handle, uint32_t count, HTouchPoint *points) {
-    auto found = g_points.find(handle);
-    if (found == g_points.end() || count < 1) return false;
-    points[0] = found->second;
-    return true;
-}
-
-void h_ws_touch_handle_close(intptr_t handle) { g_points.erase(handle); }
+bool h_x11_touch_available() { return h_x11().has_touch; }

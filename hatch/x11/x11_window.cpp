@@ -57,7 +57,7 @@ bool glx_extension_listed(const char *name) {
 void set_title(const char *title) {
     HX11 &x = h_x11();
     XStoreName(x.display, x.window, title);  // WM_NAME is Latin-1, as the title buffer
-    std::string utf8 = h_x11_latin1_to_utf8(title);
+    std::string utf8 = h_latin1_to_utf8(title);
     XChangeProperty(x.display, x.window, x.net_wm_name, x.utf8_string, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
 }
@@ -66,7 +66,7 @@ void set_title(const char *title) {
 
 // ---- Formats -------------------------------------------------------------------
 
-bool h_ws_has_multisample() {
+bool h_x11_has_multisample() {
     HX11 &x = h_x11();
     if (!x.display) return false;
     int major = 0, minor = 0;
@@ -74,13 +74,13 @@ bool h_ws_has_multisample() {
     return major > 1 || (major == 1 && minor >= 4) || glx_extension_listed("GLX_ARB_multisample");
 }
 
-int h_ws_format_choose_multisample(uint32_t samples, bool stereo) {
+int h_x11_format_choose_multisample(uint32_t samples, bool stereo) {
     return choose_format(stereo, 1, int(samples));
 }
 
-int h_ws_format_choose_classic(bool stereo) { return choose_format(stereo, 0, 0); }
+int h_x11_format_choose_classic(bool stereo) { return choose_format(stereo, 0, 0); }
 
-uint32_t h_ws_format_samples(int format) {
+uint32_t h_x11_format_samples(int format) {
     HX11 &x = h_x11();
     if (format < 0 || size_t(format) >= x.formats.size()) return 0;
     int buffers = 0, samples = 0;
@@ -91,11 +91,11 @@ uint32_t h_ws_format_samples(int format) {
 
 // ---- Window ----------------------------------------------------------------------
 
-HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscreen,
-                                 const char *title, int format) {
+HWindowResult h_x11_window_create(uint32_t width, uint32_t height, bool fullscreen,
+                                  const char *title, int format) {
     HX11 &x = h_x11();
     if (!x.display || format < 0 || size_t(format) >= x.formats.size()) return H_WINDOW_ERR_CREATE;
-    if (x.window) h_ws_window_destroy();
+    if (x.window) h_x11_window_destroy();
     GLXFBConfig config = x.formats[format];
 
     XVisualInfo *visual = glXGetVisualFromFBConfig(x.display, config);
@@ -147,7 +147,7 @@ HWindowResult h_ws_window_create(uint32_t width, uint32_t height, bool fullscree
     return H_WINDOW_OK;
 }
 
-void h_ws_window_destroy() {
+void h_x11_window_destroy() {
     HX11 &x = h_x11();
     if (!x.display || !x.window) return;
     if (glXGetCurrentDrawable() == x.glx_window)
@@ -162,9 +162,9 @@ void h_ws_window_destroy() {
     x.colormap = 0;
 }
 
-bool h_ws_window_exists() { return h_x11().window != 0; }
+bool h_x11_window_exists() { return h_x11().window != 0; }
 
-void h_ws_window_show() {
+void h_x11_window_show() {
     HX11 &x = h_x11();
     if (!x.window) return;
     XMapRaised(x.display, x.window);
@@ -179,19 +179,19 @@ void h_ws_window_show() {
     h_x11_sync_failed();
 }
 
-void *h_ws_native_window() { return reinterpret_cast<void *>(h_x11().window); }
+void *h_x11_native_window() { return reinterpret_cast<void *>(h_x11().window); }
 
 // ---- Contexts ----------------------------------------------------------------------
 
-void *h_ws_context_main() { return h_x11().main_context; }
+void *h_x11_context_main() { return h_x11().main_context; }
 
-void *h_ws_context_create_shared() {
+void *h_x11_context_create_shared() {
     HX11 &x = h_x11();
     if (!x.main_context) return nullptr;
     return glXCreateNewContext(x.display, x.window_format, GLX_RGBA_TYPE, x.main_context, True);
 }
 
-bool h_ws_context_make_current(void *context) {
+bool h_x11_context_make_current(void *context) {
     HX11 &x = h_x11();
     GLXContext target = context ? static_cast<GLXContext>(context) : x.main_context;
     if (!x.glx_window || !target) return false;
@@ -200,7 +200,7 @@ bool h_ws_context_make_current(void *context) {
 
 // ---- Geometry and cursor ---------------------------------------------------------------
 
-void h_ws_window_rect(int *left, int *top, int *right, int *bottom) {
+void h_x11_window_rect(int *left, int *top, int *right, int *bottom) {
     HX11 &x = h_x11();
     int root_x = 0, root_y = 0;
     if (x.window) {
@@ -213,9 +213,9 @@ void h_ws_window_rect(int *left, int *top, int *right, int *bottom) {
     *bottom = root_y + int(x.window ? x.client_height : 0);
 }
 
-int h_ws_title_offset() { return 0; }
+int h_x11_title_offset() { return 0; }
 
-void h_ws_cursor_get(int *x_out, int *y_out) {
+void h_x11_cursor_get(int *x_out, int *y_out) {
     HX11 &x = h_x11();
     int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
     unsigned int mask = 0;
@@ -226,7 +226,7 @@ void h_ws_cursor_get(int *x_out, int *y_out) {
     *y_out = root_y;
 }
 
-void h_ws_cursor_set(int x_pos, int y_pos) {
+void h_x11_cursor_set(int x_pos, int y_pos) {
     HX11 &x = h_x11();
     if (!x.display) return;
     XWarpPointer(x.display, None, x.root, 0, 0, 0, 0, x_pos, y_pos);
@@ -234,34 +234,35 @@ void h_ws_cursor_set(int x_pos, int y_pos) {
 }
 
 // The server grabs the pointer by itself while a button is held.
-void h_ws_capture_set(bool) {}
+void h_x11_capture_set(bool) {}
 
 // ---- Frame end and GL lookup ---------------------------------------------------------------
 
-void h_ws_finish_and_swap() {
+void h_x11_finish_and_swap() {
     HX11 &x = h_x11();
     if (!x.glx_window) return;
     glFinish();
     glXSwapBuffers(x.display, x.glx_window);
 }
 
-void *h_ws_gl_proc_address(const char *name) {
+void *h_x11_gl_proc_address(const char *name) {
     return reinterpret_cast<void *>(glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name)));
 }
 
-bool h_ws_swap_interval_set(int interval) {
+bool h_x11_swap_interval_set(int interval) {
     HX11 &x = h_x11();
     if (!x.display || !x.glx_window) return false;
     if (glx_extension_listed("GLX_EXT_swap_control")) {
         auto set = reinterpret_cast<void (*)(Display *, GLXDrawable, int)>(
-            h_ws_gl_proc_address("glXSwapIntervalEXT"));
+            h_x11_gl_proc_address("glXSwapIntervalEXT"));
         if (set) {
             set(x.display, x.glx_window, interval);
             return !h_x11_sync_failed();
         }
     }
     if (glx_extension_listed("GLX_MESA_swap_control")) {
-        auto set = reinterpret_cast<int (*)(unsigned)>(h_ws_gl_proc_address("glXSwapIntervalMESA"));
+        auto set =
+            reinterpret_cast<int (*)(unsigned)>(h_x11_gl_proc_address("glXSwapIntervalMESA"));
         if (set) return set(unsigned(interval)) == 0;
     }
     return false;

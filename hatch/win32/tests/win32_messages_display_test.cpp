@@ -77,7 +77,7 @@ protected:
 TEST_F(Win32Messages, TouchPointsBecomeATouchPointerThatMovesAndIsFreed) {
     h_win32_touch_functions_set(reinterpret_cast<void *>(&fake_get_info),
                                 reinterpret_cast<void *>(&fake_close));
-    ASSERT_TRUE(h_ws_touch_available());
+    ASSERT_TRUE(h_ws.touch_available());
     HTOUCHINPUT down = reinterpret_cast<HTOUCHINPUT>(0x1001);
     HTOUCHINPUT move = reinterpret_cast<HTOUCHINPUT>(0x1002);
     HTOUCHINPUT up = reinterpret_cast<HTOUCHINPUT>(0x1003);

@@ -53,15 +53,15 @@ protected:
         // Every test leaves the start-up mode behind it.
         hatch_gl_context_update_func_set(nullptr);
         hatch_screen_mode_set(800, 600, 16, FALSE);
-        h_ws_display_mode_set(1280, 1024);
+        h_ws.display_mode_set(1280, 1024);
         drain_messages();
     }
 };
 
 TEST_F(HatchOnX11, StartUpLeavesTheContextCurrentWithTheSamplesOffered) {
-    ASSERT_TRUE(h_ws_window_exists());
+    ASSERT_TRUE(h_ws.window_exists());
     EXPECT_NE(glXGetCurrentContext(), nullptr);
-    EXPECT_EQ(glXGetCurrentContext(), h_ws_context_main());
+    EXPECT_EQ(glXGetCurrentContext(), h_ws.context_main());
     // 16 asked, llvmpipe offers 4: the search halves 16 and 8 away.
     EXPECT_EQ(gl_integer(GL_SAMPLE_BUFFERS), 1);
     EXPECT_EQ(gl_integer(GL_SAMPLES), 4);
@@ -75,15 +75,15 @@ TEST_F(HatchOnX11, StartUpLeavesTheContextCurrentWithTheSamplesOffered) {
 
 TEST_F(HatchOnX11, ScreenModeSetRebuildsTheWindowAndCallsTheUpdateOnce) {
     ::Window old_window = h_x11().window;
-    void *old_context = h_ws_context_main();
+    void *old_context = h_ws.context_main();
     g_update_calls = 0;
     hatch_gl_context_update_func_set(count_update);
 
     ASSERT_TRUE(hatch_screen_mode_set(640, 480, 0, FALSE));
     EXPECT_EQ(g_update_calls, 1);
     EXPECT_NE(h_x11().window, old_window);
-    EXPECT_NE(h_ws_context_main(), old_context);
-    EXPECT_EQ(g_context_at_update, h_ws_context_main());  // current when the update ran
+    EXPECT_NE(h_ws.context_main(), old_context);
+    EXPECT_EQ(g_context_at_update, h_ws.context_main());  // current when the update ran
     EXPECT_EQ(gl_integer(GL_SAMPLE_BUFFERS), 0);
     EXPECT_EQ(drain_messages(), "SZ640x480");
     XWindowAttributes attributes{};
@@ -101,7 +101,7 @@ TEST_F(HatchOnX11, FullscreenModesAskTheWindowManagerAndChangeTheDisplay) {
     // From a window the display stays; the borderless window covers the size.
     ASSERT_TRUE(hatch_screen_mode_set(1024, 768, 0, TRUE));
     uint32_t width = 0, height = 0;
-    h_ws_screen_size(&width, &height);
+    h_ws.screen_size(&width, &height);
     EXPECT_EQ(width, 1280u);
     Atom type = None;
     int format = 0;
@@ -116,7 +116,7 @@ TEST_F(HatchOnX11, FullscreenModesAskTheWindowManagerAndChangeTheDisplay) {
     // From fullscreen to fullscreen the display mode follows.
     ASSERT_TRUE(hatch_screen_mode_set(800, 600, 0, TRUE));
     drain_messages();
-    h_ws_screen_size(&width, &height);
+    h_ws.screen_size(&width, &height);
     EXPECT_EQ(width, 800u);
     EXPECT_EQ(height, 600u);
 }

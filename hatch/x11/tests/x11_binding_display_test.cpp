@@ -13,77 +13,77 @@ namespace {
 class X11Window : public testing::Test {
 protected:
     void SetUp() override {
-        format_ = h_ws_format_choose_classic(false);
+        format_ = h_ws.format_choose_classic(false);
         ASSERT_GE(format_, 0);
-        ASSERT_EQ(h_ws_window_create(800, 600, false, "Binding Test", format_), H_WINDOW_OK);
-        h_ws_window_show();
-        h_ws_cursor_set(400, 300);  // pointer over the window, for its buttons
+        ASSERT_EQ(h_ws.window_create(800, 600, false, "Binding Test", format_), H_WINDOW_OK);
+        h_ws.window_show();
+        h_ws.cursor_set(400, 300);  // pointer over the window, for its buttons
         XSync(h_x11().display, False);
         first_messages_ = drain_messages();
     }
-    void TearDown() override { h_ws_window_destroy(); }
+    void TearDown() override { h_ws.window_destroy(); }
 
     int format_ = -1;
     std::string first_messages_;
 };
 
 TEST(X11Formats, MultisampleSearchFindsWhatLlvmpipeOffers) {
-    ASSERT_TRUE(h_ws_has_multisample());
+    ASSERT_TRUE(h_ws.has_multisample());
     struct Case {
         uint32_t samples;
         bool stereo;
         int expected_samples;  // -1: no format
     } cases[] = {{16, true, -1}, {16, false, -1}, {8, false, -1}, {4, true, -1}, {4, false, 4}};
     for (const Case &c : cases) {
-        int format = h_ws_format_choose_multisample(c.samples, c.stereo);
+        int format = h_ws.format_choose_multisample(c.samples, c.stereo);
         if (c.expected_samples < 0) {
             EXPECT_EQ(format, -1) << c.samples << " samples, stereo " << c.stereo;
         } else {
             ASSERT_GE(format, 0) << c.samples << " samples";
-            EXPECT_EQ(h_ws_format_samples(format), uint32_t(c.expected_samples));
+            EXPECT_EQ(h_ws.format_samples(format), uint32_t(c.expected_samples));
         }
     }
-    EXPECT_EQ(h_ws_format_choose_classic(true), -1);  // no stereo under Xvfb
-    int classic = h_ws_format_choose_classic(false);
+    EXPECT_EQ(h_ws.format_choose_classic(true), -1);  // no stereo under Xvfb
+    int classic = h_ws.format_choose_classic(false);
     ASSERT_GE(classic, 0);
-    EXPECT_EQ(h_ws_format_samples(classic), 0u);
-    EXPECT_EQ(h_ws_format_samples(-1), 0u);
+    EXPECT_EQ(h_ws.format_samples(classic), 0u);
+    EXPECT_EQ(h_ws.format_samples(-1), 0u);
 }
 
 TEST(X11Formats, WindowRequestsTheServerRefusesFailWithTheirResult) {
-    int format = h_ws_format_choose_classic(false);
-    EXPECT_EQ(h_ws_window_create(0, 600, false, "Too Small", format), H_WINDOW_ERR_CREATE);
-    EXPECT_FALSE(h_ws_window_exists());
-    EXPECT_EQ(h_ws_window_create(800, 600, false, "No Format", 12345), H_WINDOW_ERR_CREATE);
-    EXPECT_FALSE(h_ws_window_exists());
-    EXPECT_FALSE(h_ws_context_make_current(nullptr));
+    int format = h_ws.format_choose_classic(false);
+    EXPECT_EQ(h_ws.window_create(0, 600, false, "Too Small", format), H_WINDOW_ERR_CREATE);
+    EXPECT_FALSE(h_ws.window_exists());
+    EXPECT_EQ(h_ws.window_create(800, 600, false, "No Format", 12345), H_WINDOW_ERR_CREATE);
+    EXPECT_FALSE(h_ws.window_exists());
+    EXPECT_FALSE(h_ws.context_make_current(nullptr));
 }
 
 TEST_F(X11Window, OpensAtOriginWithItsSizeAndAWorkingContext) {
     EXPECT_EQ(first_messages_, "SZ800x600");
     int left, top, right, bottom;
-    h_ws_window_rect(&left, &top, &right, &bottom);
+    h_ws.window_rect(&left, &top, &right, &bottom);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(top, 0);
     EXPECT_EQ(right, 800);
     EXPECT_EQ(bottom, 600);
-    EXPECT_EQ(h_ws_title_offset(), 0);
+    EXPECT_EQ(h_ws.title_offset(), 0);
 
-    ASSERT_TRUE(h_ws_context_make_current(nullptr));
+    ASSERT_TRUE(h_ws.context_make_current(nullptr));
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     PixelRgba pixel = GlPixels(10, 10, 1, 1).at(0, 0);
     EXPECT_EQ(pixel.r, 255);
     EXPECT_EQ(pixel.g, 0);
-    h_ws_finish_and_swap();
-    EXPECT_TRUE(h_ws_swap_interval_set(1));  // listed among Mesa's client extensions
+    h_ws.finish_and_swap();
+    EXPECT_TRUE(h_ws.swap_interval_set(1));  // listed among Mesa's client extensions
 
-    void *shared = h_ws_context_create_shared();
+    void *shared = h_ws.context_create_shared();
     ASSERT_NE(shared, nullptr);
-    EXPECT_TRUE(h_ws_context_make_current(shared));
-    EXPECT_TRUE(h_ws_context_make_current(nullptr));
-    EXPECT_NE(h_ws_gl_proc_address("glCreateShaderObjectARB"), nullptr);
+    EXPECT_TRUE(h_ws.context_make_current(shared));
+    EXPECT_TRUE(h_ws.context_make_current(nullptr));
+    EXPECT_NE(h_ws.gl_proc_address("glCreateShaderObjectARB"), nullptr);
 }
 
 TEST_F(X11Window, KeysBecomeVirtualKeysAndCharacters) {
@@ -128,7 +128,7 @@ TEST_F(X11Window, HeldKeyRepeatsKeyDownsWithoutKeyUps) {
     send_input("-a");
     int downs = 0, ups = 0, repeats_marked = 0;
     HMessage m;
-    while (h_ws_message_next(&m)) {
+    while (h_ws.message_next(&m)) {
         if (m.message == H_WM_KEYDOWN) {
             ++downs;
             repeats_marked += (m.lparam >> 30) & 1;  // previous-state bit of a repeat
@@ -157,10 +157,10 @@ TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages) {
     }
 
     // Button messages carry client coordinates, the wheel screen coordinates.
-    h_ws_cursor_set(123, 45);
+    h_ws.cursor_set(123, 45);
     send_input("+b1 -b1");
     HMessage m;
-    while (h_ws_message_next(&m) && m.message != H_WM_LBUTTONDOWN) {}
+    while (h_ws.message_next(&m) && m.message != H_WM_LBUTTONDOWN) {}
     EXPECT_EQ(m.message, uint32_t(H_WM_LBUTTONDOWN));
     EXPECT_EQ(m.lparam & 0xFFFF, 123);
     EXPECT_EQ(m.lparam >> 16, 45);
@@ -168,7 +168,7 @@ TEST_F(X11Window, ButtonsAndWheelsBecomeMouseMessages) {
     drain_messages();
 
     int x = 0, y = 0;
-    h_ws_cursor_get(&x, &y);
+    h_ws.cursor_get(&x, &y);
     EXPECT_EQ(x, 123);
     EXPECT_EQ(y, 45);
 }
@@ -178,7 +178,7 @@ TEST_F(X11Window, ResizeReportsTheNewClientSize) {
     XSync(h_x11().display, False);
     EXPECT_EQ(drain_messages(), "SZ640x400");
     int left, top, right, bottom;
-    h_ws_window_rect(&left, &top, &right, &bottom);
+    h_ws.window_rect(&left, &top, &right, &bottom);
     EXPECT_EQ(right - left, 640);
     EXPECT_EQ(bottom - top, 400);
 }
@@ -198,31 +198,31 @@ TEST_F(X11Window, DeleteWindowRequestClosesAndDefaultHandlingDestroys) {
     XCloseDisplay(other);
 
     HMessage m{};
-    for (int i = 0; i < 200 && !h_ws_message_next(&m); ++i)
+    for (int i = 0; i < 200 && !h_ws.message_next(&m); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(m.message, uint32_t(H_WM_CLOSE));
-    h_ws_default_proc(m);
-    EXPECT_FALSE(h_ws_window_exists());
+    h_ws.default_proc(m);
+    EXPECT_FALSE(h_ws.window_exists());
 }
 
 TEST_F(X11Window, AltF4PostsCloseThroughDefaultHandling) {
     send_input("+Alt_L +F4");
     std::string seen;
     HMessage m;
-    while (h_ws_message_next(&m)) {
+    while (h_ws.message_next(&m)) {
         seen += std::to_string(m.message) + ":" + std::to_string(m.wparam) + " ";
-        h_ws_default_proc(m);
+        h_ws.default_proc(m);
         if (m.message == H_WM_CLOSE) break;
     }
     EXPECT_EQ(seen, "260:18 260:115 16:0 ");  // SYSKEYDOWN Alt, SYSKEYDOWN F4, CLOSE
-    EXPECT_FALSE(h_ws_window_exists());
+    EXPECT_FALSE(h_ws.window_exists());
     send_input("-F4 -Alt_L");
     drain_messages();
 }
 
 TEST(X11Modes, DisplayModeChangesTheScreenWithinTheServersLimits) {
     uint32_t width = 0, height = 0;
-    h_ws_screen_size(&width, &height);
+    h_ws.screen_size(&width, &height);
     ASSERT_EQ(width, 1280u);
     ASSERT_EQ(height, 1024u);
 
@@ -231,10 +231,10 @@ TEST(X11Modes, DisplayModeChangesTheScreenWithinTheServersLimits) {
         bool accepted;
     } cases[] = {{1024, 768, true}, {800, 600, true}, {4096, 4096, false}, {1280, 1024, true}};
     for (const Case &c : cases) {
-        EXPECT_EQ(h_ws_display_mode_set(c.width, c.height), c.accepted)
+        EXPECT_EQ(h_ws.display_mode_set(c.width, c.height), c.accepted)
             << c.width << "x" << c.height;
         drain_messages();  // the server's own notice of the change
-        h_ws_screen_size(&width, &height);
+        h_ws.screen_size(&width, &height);
         if (c.accepted) {
             EXPECT_EQ(width, c.width);
             EXPECT_EQ(height, c.height);

@@ -25,7 +25,7 @@ std::string run_serving(const std::vector<std::string> &args) {
     std::thread drain([&done] {
         while (!done) {
             HMessage message;
-            while (h_ws_message_next(&message)) {}
+            while (h_ws.message_next(&message)) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -155,15 +155,15 @@ TEST(X11Clipboard, OwnTextComesBackAsFreshCopiesAndEmptyStaysEmpty) {
 }
 
 TEST(X11Clipboard, OwnershipOutlivesAWindowRebuildAndEndsWhenTheWindowCloses) {
-    int format = h_ws_format_choose_classic(false);
-    ASSERT_EQ(h_ws_window_create(320, 200, false, "Clipboard", format), H_WINDOW_OK);
+    int format = h_ws.format_choose_classic(false);
+    ASSERT_EQ(h_ws.window_create(320, 200, false, "Clipboard", format), H_WINDOW_OK);
     ASSERT_TRUE(hatch_clipboard_set("kept"));
     // A screen-mode change destroys and creates the window.
-    ASSERT_EQ(h_ws_window_create(400, 300, false, "Clipboard", format), H_WINDOW_OK);
+    ASSERT_EQ(h_ws.window_create(400, 300, false, "Clipboard", format), H_WINDOW_OK);
     EXPECT_EQ(run_serving({"xclip", "-o", "-selection", "clipboard"}), "kept");
 
-    h_ws_default_proc(HMessage{H_WM_CLOSE, 0, 0, 0});
-    EXPECT_FALSE(h_ws_window_exists());
+    h_ws.default_proc(HMessage{H_WM_CLOSE, 0, 0, 0});
+    EXPECT_FALSE(h_ws.window_exists());
     EXPECT_EQ(XGetSelectionOwner(h_x11().display, h_x11().clipboard), ::Window(None));
     EXPECT_EQ(hatch_clipboard_get(), nullptr);
 }

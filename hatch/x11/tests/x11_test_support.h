@@ -16,7 +16,9 @@ class PrivateServerEnvironment : public testing::Environment {
 public:
     void SetUp() override {
         ASSERT_TRUE(server_.start()) << "Xvfb did not start";
-        ASSERT_TRUE(h_ws_connect());
+        h_ws = h_x11_window_system;
+        std::string why;
+        ASSERT_TRUE(h_ws.connect(&why)) << why;
     }
     void TearDown() override {
         // Close first, so nothing at exit talks to a server that is gone.
@@ -43,7 +45,7 @@ inline void send_input(const std::string &script) {
 inline std::string drain_messages() {
     std::string out;
     HMessage m;
-    while (h_ws_message_next(&m)) {
+    while (h_ws.message_next(&m)) {
         std::string word;
         int wheel = int16_t(uint16_t(m.wparam >> 16));
         switch (m.message) {

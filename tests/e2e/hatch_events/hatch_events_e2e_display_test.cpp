@@ -158,15 +158,18 @@ TEST(HatchEventsClose, ClosingTheWindowEndsTheProgramNormally) {
 TEST(HatchEventsWithoutDisplay, SaysSoOnItsStandardErrorAndExitsWithAFailureStatus) {
     EventProgram program;
     // Its standard error as a terminal would show it; standard output away.
-    ChildProcess run({"sh", "-c", "cd \"$1\" && exec env -u DISPLAY \"$2\" 2>&1 >/dev/null", "sh",
-                      program.dir(), HATCH_EVENTS_PATH});
+    ChildProcess run({"sh", "-c",
+                      "cd \"$1\" && exec env -u DISPLAY -u WAYLAND_DISPLAY \"$2\" 2>&1 >/dev/null",
+                      "sh", program.dir(), HATCH_EVENTS_PATH});
     ASSERT_TRUE(run.started());
     int code = -1;
     std::string terminal = run.output_to_end(&code, 60000);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(terminal,
-              "HATCH Error: Cannot connect to the display.\n"
-              "HATCH Error: Failed to create OpenGL Context\n");
+    EXPECT_EQ(
+        terminal,
+        "HATCH Error: Cannot connect to the display.\n"
+        "No Wayland compositor: WAYLAND_DISPLAY is not set. No X server: DISPLAY is not set.\n"
+        "HATCH Error: Failed to create OpenGL Context\n");
     EXPECT_NE(program.output().find("HATCH Error: Failed to create OpenGL Context"),
               std::string::npos)
         << program.output();

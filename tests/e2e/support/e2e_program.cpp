@@ -1,4 +1,5 @@
 #include "e2e_program.h"
+#include "x_window_title.h"
 
 #include "frame_count_report.h"
 #include "scratch_directory.h"
@@ -40,11 +41,7 @@ void find_titled(Display *display, ::Window parent, const std::string &title,
     unsigned int count = 0;
     if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
     for (unsigned int i = 0; i < count; ++i) {
-        char *name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (title == name) found->push_back(children[i]);
-            XFree(name);
-        }
+        if (x_window_title(display, children[i]) == title) found->push_back(children[i]);
         find_titled(display, children[i], title, found);
     }
     if (children) XFree(children);

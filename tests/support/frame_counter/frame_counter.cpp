@@ -1,9 +1,9 @@
 // What each frame of a program costs, measured from inside: loaded with
 // LD_PRELOAD it sees every buffer swap (one frame ends at each
-// glXSwapBuffers), times the frame (wall, CPU of the thread that swaps, CPU of
+// glXSwapBuffers or eglSwapBuffers), times the frame (wall, CPU of the thread that swaps, CPU of
 // the whole process with the software renderer's threads), counts the draw
 // calls (glDrawArrays, glDrawElements), the uniform uploads (the glUniform*
-// entry points handed out by glXGetProcAddress[ARB]; the 4x4 matrices apart
+// entry points handed out by glXGetProcAddress[ARB] or eglGetProcAddress; the 4x4 matrices apart
 // too), the GL state changes the toolkit makes per draw (program use, texture
 // unit and binding, blend function, capability switches, attribute arrays,
 // buffer bindings), the triangles drawn
@@ -481,6 +481,15 @@ __attribute__((visibility("default"))) void glXSwapBuffers(Display *display, GLX
     frame_end();
 }
 
+// The same on EGL (the Wayland binding). Declared by hand: the EGL headers
+// are not needed for two pointers and a boolean.
+__attribute__((visibility("default"))) unsigned eglSwapBuffers(void *display, void *surface) {
+    static auto real = next<unsigned (*)(void *, void *)>("eglSwapBuffers");
+    unsigned done = real != nullptr ? real(display, surface) : 0;
+    frame_end();
+    return done;
+}
+
 __attribute__((visibility("default"))) void glDrawArrays(GLenum mode, GLint first, GLsizei n) {
     static auto real = next<void (*)(GLenum, GLint, GLsizei)>("glDrawArrays");
     count(DRAWS);
@@ -517,6 +526,11 @@ __attribute__((visibility("default"))) Proc glXGetProcAddressARB(const GLubyte *
 __attribute__((visibility("default"))) Proc glXGetProcAddress(const GLubyte *name) {
     static auto real = next<Proc (*)(const GLubyte *)>("glXGetProcAddress");
     return wrap(reinterpret_cast<const char *>(name), real(name));
+}
+
+__attribute__((visibility("default"))) Proc eglGetProcAddress(const char *name) {
+    static auto real = next<Proc (*)(const char *)>("eglGetProcAddress");
+    return wrap(name, real(name));
 }
 
 }  // extern "C"

@@ -1,4 +1,4 @@
-// The X11 binding's file dialog with HATCH_REQUESTER pointing at small dialog
+// The Linux bindings' file dialog with HATCH_REQUESTER pointing at small dialog
 // scripts, through the public requester functions: the program's argument and
 // exit, its answer taken whole or refused, nothing in a path or a program name
 // reaching a shell, and no dialog outliving the program. Needs no display.

@@ -1,11 +1,11 @@
-// The file dialog of the X11 binding: a dialog program, $HATCH_REQUESTER
+// The file dialog of the Linux bindings: a dialog program, $HATCH_REQUESTER
 // (argument "open" or "save", the path on its standard output, a non-zero
 // exit for cancel), else zenity, else kdialog. It is started with an argument
 // vector, never through a shell, so nothing in a path or a program name is
 // ever interpreted. Dialogs still open when the program ends are ended and
 // reaped on the way out, so none outlives its program.
+#include "h_posix.h"
 #include "h_report.h"
-#include "h_window_system.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -199,7 +199,7 @@ bool dialog_wait(pid_t pid) {
 
 }  // namespace
 
-HFileDialogResult h_ws_file_dialog(bool save, char *path, size_t size, size_t *length) {
+HFileDialogResult h_posix_file_dialog(bool save, char *path, size_t size, size_t *length) {
     dialogs_start_once();
     std::vector<std::string> command = dialog_command(save);
     if (command.empty()) return H_FILE_DIALOG_FAILED;
