@@ -165,7 +165,11 @@ uint q_editor_clipboard_paste(const char *text) {
         q_editor_widget_points_settle(&w);
     }
     q_editor_widget_truncate(first);
-    if (images.empty()) return 0;
+    if (images.empty()) {
+        q_editor_say("layout_editor: no whole widget could be read from the clipboard; nothing "
+                     "pasted");
+        return 0;
+    }
     q_editor_do_append(images.data(), uint(images.size()));
     q_editor_selection_clear();
     for (uint i = first; i < q_editor_widget_count; i++) q_editor_selection_toggle(i);

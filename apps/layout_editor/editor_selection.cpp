@@ -180,11 +180,15 @@ void q_editor_widget_bounds(const QEditorWidget *w, float *min, float *max) {
 }
 
 uint q_editor_widget_at(float x, float y) {
-    for (uint i = q_editor_widget_count; i-- > 0;) {
-        float min[2], max[2];
-        q_editor_widget_bounds(&q_editor_widgets[i], min, max);
-        if (x >= min[0] && x <= max[0] && y >= min[1] && y <= max[1]) return i;
-    }
+    // Backgrounds are drawn first, under every widget.
+    for (int backgrounds = 0; backgrounds < 2; backgrounds++)
+        for (uint i = q_editor_widget_count; i-- > 0;) {
+            if (q_editor_type_is_background(q_editor_widgets[i].type) != (backgrounds == 1))
+                continue;
+            float min[2], max[2];
+            q_editor_widget_bounds(&q_editor_widgets[i], min, max);
+            if (x >= min[0] && x <= max[0] && y >= min[1] && y <= max[1]) return i;
+        }
     return ~0u;
 }
 

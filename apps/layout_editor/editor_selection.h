@@ -28,7 +28,8 @@ void q_editor_widget_bounds(const QEditorWidget *widget, float *min, float *max)
 // Only the points its type uses (a text or an icon widget: its one point):
 // what aligning lines up.
 void q_editor_widget_point_bounds(const QEditorWidget *widget, float *min, float *max);
-// The topmost record (the last drawn) whose bounds hold (x, y); -1 when none.
+// The topmost record whose bounds hold (x, y): the last widget drawn, else
+// the last background; -1 when none.
 uint q_editor_widget_at(float x, float y);
 
 // Editing the selection; each is one undo step, nothing when nothing is
