@@ -115,6 +115,15 @@ TEST_F(SelectionTest, NudgeAlignAndDistributeMoveTheWholeSetOnTheGrid) {
     expect_at(2, 0.30f, -0.3f);
     for (uint i = 0; i < 3; i++)
         for (float p : q_editor_widgets[i].pos) EXPECT_NEAR(p, q_editor_snap(p), 1e-6f);
+    // A square lines up by its edges: its right one, then its left one.
+    q_editor_selection_only(3);
+    q_editor_selection_toggle(2);
+    q_editor_selection_align(Q_EA_RIGHT);
+    EXPECT_NEAR(q_editor_widgets[3].pos[2], 0.30f, 1e-5f);
+    EXPECT_NEAR(q_editor_widgets[3].pos[0], 0.20f, 1e-5f);
+    q_editor_selection_align(Q_EA_LEFT);
+    expect_at(2, 0.20f, -0.3f);
+    EXPECT_NEAR(q_editor_widgets[3].pos[0], 0.20f, 1e-5f);
 }
 
 TEST_F(SelectionTest, DuplicateAndDeleteActOnTheSet) {
