@@ -86,7 +86,7 @@ TEST_F(Editing, ThePanelMovesWhenItsBackgroundIsDragged) {
 TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
     {
         SCOPED_TRACE("icon picker");
-        QEditorWidget *w = &q_editor_widgets[q_editor_do_add(Q_ET_ICON_BUTTON, -0.8f, 0.3f)];
+        const uint index = q_editor_do_add(Q_ET_ICON_BUTTON, -0.8f, 0.3f);
         Frames(2);
         uint count = 0;
         const QProperty *r = rows(&count);
@@ -97,7 +97,8 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         // Icon 5 of the picker, at ((5 mod 19 - 9) x 0.1, 0).
         Click(-0.4f, 0);
         Seconds(0.5);
-        EXPECT_EQ(w->data.icon.icon, 5u);
+        ASSERT_EQ(q_editor_widget_count, 1u) << q_editor_history_undo_count();
+        EXPECT_EQ(q_editor_widgets[index].data.icon.icon, 5u);
     }
     {
         SCOPED_TRACE("V End");
