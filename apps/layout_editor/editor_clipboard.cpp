@@ -166,8 +166,9 @@ uint q_editor_clipboard_paste(const char *text) {
     }
     q_editor_widget_truncate(first);
     if (images.empty()) {
-        q_editor_say("layout_editor: no whole widget could be read from the clipboard; nothing "
-                     "pasted");
+        q_editor_say(
+            "layout_editor: no whole widget could be read from the clipboard; nothing "
+            "pasted");
         return 0;
     }
     q_editor_do_append(images.data(), uint(images.size()));

@@ -25,7 +25,8 @@ std::vector<uint> selected() {
 // A point on a text button's text, clear of its handle at the text's start.
 void on_text(uint index, float *x, float *y) {
     const QEditorWidget &w = q_editor_widgets[index];
-    const float length = quiver_text_line_length(w.data.text.size, w.data.text.spacing, w.name, ~0u);
+    const float length =
+        quiver_text_line_length(w.data.text.size, w.data.text.spacing, w.name, ~0u);
     *x = w.pos[0] + length * 0.8f;
     *y = w.pos[1] + w.data.text.size * 0.5f;
 }
@@ -102,8 +103,7 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
     }
     {
         SCOPED_TRACE("V End");
-        QEditorWidget *w =
-            &q_editor_widgets[q_editor_do_add(Q_ET_BACKGROUND_IMAGE, -0.8f, 0.3f)];
+        QEditorWidget *w = &q_editor_widgets[q_editor_do_add(Q_ET_BACKGROUND_IMAGE, -0.8f, 0.3f)];
         Frames(2);
         uint count = 0;
         const QProperty *r = rows(&count);
@@ -111,8 +111,8 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[5], &x, &y));  // "V End"
         Click(x, y);
-        for (const char *key : {"Home", "Delete", "Delete", "Delete", "0", "period", "2", "5",
-                                "Return"})
+        for (const char *key :
+             {"Home", "Delete", "Delete", "Delete", "0", "period", "2", "5", "Return"})
             Key(key);
         Frames(2);
         EXPECT_FLOAT_EQ(w->data.image.v_end, 0.25f);
@@ -127,7 +127,7 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         ASSERT_EQ(count, 11u);
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[10], &x, &y));  // the second "Alpha": color_active's
-        Drag(0, x, y, x + 0.12f, y);           // pointing right: a quarter
+        Drag(0, x, y, x + 0.12f, y);          // pointing right: a quarter
         EXPECT_NEAR(w->data.text.color_active[3], 0.25f, 0.03f);
         EXPECT_FLOAT_EQ(w->data.text.color[3], 1);
     }

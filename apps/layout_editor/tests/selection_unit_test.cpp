@@ -151,9 +151,8 @@ TEST_F(SelectionTest, TheClipboardTextCarriesWidgetsToAnotherLayout) {
     const uint pick[] = {2, 3};
     std::string text;
     ASSERT_TRUE(q_editor_clipboard_text(pick, 2, &text));
-    EXPECT_EQ(text.compare(0, strlen(Q_EDITOR_CLIPBOARD_HEADER) + 1,
-                           Q_EDITOR_CLIPBOARD_HEADER "\n"),
-              0);
+    EXPECT_EQ(
+        text.compare(0, strlen(Q_EDITOR_CLIPBOARD_HEADER) + 1, Q_EDITOR_CLIPBOARD_HEADER "\n"), 0);
     for (size_t line = text.find('\n') + 1; line < text.size();) {
         const size_t end = text.find('\n', line);
         EXPECT_LE(end - line, 76u);
@@ -209,8 +208,12 @@ TEST_F(SelectionTest, TextsThatAreNotOursPasteNothingAndSayWhy) {
 
 TEST_F(SelectionTest, Base64IsTheStandardOne) {
     // RFC 4648's test vectors.
-    const char *const vectors[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                      {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const char *const vectors[][2] = {{"", ""},
+                                      {"f", "Zg=="},
+                                      {"fo", "Zm8="},
+                                      {"foo", "Zm9v"},
+                                      {"foob", "Zm9vYg=="},
+                                      {"fooba", "Zm9vYmE="},
                                       {"foobar", "Zm9vYmFy"}};
     for (const auto &v : vectors) {
         std::string encoded, decoded;
