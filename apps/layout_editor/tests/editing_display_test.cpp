@@ -197,4 +197,25 @@ TEST_F(Editing, TheRubberBandSelectsAndTheKeysMoveAlignAndDeleteTheSelection) {
     EXPECT_EQ(q_editor_widget_count, 1u);
 }
 
+TEST_F(Editing, FitShowsEveryWidgetLargeAndHomeGivesBackTheFirstView) {
+    q_editor_do_add(Q_ET_TEXT_BUTTON, 0.2f, 0.1f);
+    q_editor_do_add(Q_ET_TEXT_BUTTON, 0.3f, 0.2f);
+    Frames(2);
+    Key("f");
+    const float *m = q_editor_app.canvas_matrix;
+    EXPECT_GT(m[0], 4);  // a small layout is shown large
+    // Both widgets' points land inside the window (x in -1..1, y within the aspect).
+    for (uint i = 0; i < 2; i++) {
+        const float x = m[0] * q_editor_widgets[i].pos[0] + m[12];
+        const float y = m[5] * q_editor_widgets[i].pos[1] + m[13];
+        EXPECT_GT(x, -1);
+        EXPECT_LT(x, 1);
+        EXPECT_GT(y, -float(kHeight) / kWidth);
+        EXPECT_LT(y, float(kHeight) / kWidth);
+    }
+    EXPECT_EQ(q_editor_history_undo_count(), 2u);  // the view is not an undo step
+    Key("Home");
+    for (int i = 0; i < 16; i++) EXPECT_FLOAT_EQ(m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+}
+
 }  // namespace
