@@ -94,7 +94,10 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[2], &x, &y));  // "icon"
         Click(x, y);
-        Seconds(0.5);  // open
+        // Wide open (its icons take clicks only once they have appeared), also
+        // when frames are slow.
+        Seconds(1.0);
+        Frames(30);
         // Icon 5 of the picker, at ((5 mod 19 - 9) x 0.1, 0).
         Click(-0.4f, 0);
         Seconds(0.5);
