@@ -3,6 +3,7 @@
 // background; the icon picker, the image's texture end and the active
 // colour's alpha are written back; clicks, Shift+clicks and the rubber band
 // select; arrows, align, Delete and a handle act on the whole selection.
+#include <cmath>
 #include <cstring>
 
 #include "editor_frames.h"
@@ -12,7 +13,26 @@
 
 namespace {
 
-using Editing = EditorFrames;
+// Clicks that wait until this process has seen each step, however late the
+// server's events arrive on a loaded machine.
+class Editing : public EditorFrames {
+protected:
+    void SureClick(float x, float y) {
+        MouseTo(x, y);
+        Until([&](const HPointer &p) {
+            return std::fabs(p.pointer_x - x) < 0.01f && std::fabs(p.pointer_y - y) < 0.01f;
+        });
+        Button(0, true);
+        Until([](const HPointer &p) { return p.button[0]; });
+        Button(0, false);
+        Until([](const HPointer &p) { return !p.button[0]; });
+    }
+    template <typename Test>
+    void Until(Test test) {
+        for (int i = 0; i < 3000 && !test(hatch_get_input_state()->pointers[0]); i++) Frames();
+        Frames(2);
+    }
+};
 
 const QProperty *rows(uint *count) { return q_editor_panel_rows(count); }
 
@@ -93,13 +113,13 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         const QProperty *r = rows(&count);
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[2], &x, &y));  // "icon"
-        Click(x, y);
+        SureClick(x, y);
         // Wide open (its icons take clicks only once they have appeared), also
         // when frames are slow.
         Seconds(1.0);
         Frames(30);
         // Icon 5 of the picker, at ((5 mod 19 - 9) x 0.1, 0).
-        Click(-0.4f, 0);
+        SureClick(-0.4f, 0);
         Seconds(0.5);
         ASSERT_EQ(q_editor_widget_count, 1u) << q_editor_history_undo_count();
         EXPECT_EQ(q_editor_widgets[index].data.icon.icon, 5u);
