@@ -34,6 +34,8 @@ protected:
     }
 };
 
+constexpr uint kPickerIcons = 82;
+
 const QProperty *rows(uint *count) { return q_editor_panel_rows(count); }
 
 std::vector<uint> selected() {
@@ -113,11 +115,20 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         const QProperty *r = rows(&count);
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[2], &x, &y));  // "icon"
-        SureClick(x, y);
-        // Wide open (its icons take clicks only once they have appeared), also
-        // when frames are slow.
-        Seconds(1.0);
-        Frames(30);
+        // A press held until the picker is nearly open closes it at the
+        // release: on slow frames that can happen, so the click is tried again
+        // until most of the picker's 82 icons are there (it hides some rows).
+        uint closed = 0;
+        quiver_element_list_get(&closed);
+        for (int attempt = 0; attempt < 5; attempt++) {
+            SureClick(x, y);
+            // Wide open: its icons take clicks only once they have appeared.
+            Seconds(1.0);
+            Frames(30);
+            uint open = 0;
+            quiver_element_list_get(&open);
+            if (open >= closed + kPickerIcons / 2) break;
+        }
         // Icon 5 of the picker, at ((5 mod 19 - 9) x 0.1, 0).
         SureClick(-0.4f, 0);
         Seconds(0.5);
