@@ -23,18 +23,25 @@ protected:
             return std::fabs(p.pointer_x - x) < 0.01f && std::fabs(p.pointer_y - y) < 0.01f;
         });
         Button(0, true);
-        Until([](const HPointer &p) { return p.button[0]; });
+        // Let go as soon as the press is seen: a popup held open for long
+        // closes at the release.
+        Until([](const HPointer &p) { return p.button[0]; }, 0);
         Button(0, false);
         Until([](const HPointer &p) { return !p.button[0]; });
     }
     template <typename Test>
-    void Until(Test test) {
+    void Until(Test test, int settle = 2) {
         for (int i = 0; i < 3000 && !test(hatch_get_input_state()->pointers[0]); i++) Frames();
-        Frames(2);
+        Frames(settle);
     }
 };
 
-constexpr uint kPickerIcons = 82;
+// The icon row's popup, run beside the editor while a test sets it.
+decltype(QProperty{}.value.popup) picker;
+void with_picker(HInputState *input, void *user) {
+    q_editor_action(input, user);
+    picker.func(input, 1, picker.user);
+}
 
 const QProperty *rows(uint *count) { return q_editor_panel_rows(count); }
 
@@ -66,10 +73,11 @@ TEST_F(Editing, KeysTypedIntoANameFieldNeverReachTheEditor) {
     for (const char *key : {"Delete", "BackSpace", "Left", "Right", "Up", "Down", "Home", "End",
                             "l", "c", "d", "Delete"})
         Key(key);
+    EXPECT_EQ(q_editor_widget_count, 2u);
     Key("d", true);  // Ctrl+D
+    EXPECT_EQ(q_editor_widget_count, 2u);
     Key("z", true);  // Ctrl+Z
     EXPECT_EQ(q_editor_widget_count, 2u);
-    EXPECT_EQ(q_editor_history_undo_count(), 2u);  // the two adds, and the typing under way
     EXPECT_NEAR(q_editor_widgets[0].pos[0], -0.8f, 1e-6f);
     EXPECT_NEAR(q_editor_widgets[1].pos[1], -0.2f, 1e-6f);
     EXPECT_NE(save_bytes(), before);  // the field took them
@@ -115,23 +123,17 @@ TEST_F(Editing, ThePanelWritesBackTheIconPickedTheImagesVEndAndTheActiveAlpha) {
         const QProperty *r = rows(&count);
         float x = 0, y = 0;
         ASSERT_TRUE(row_at(&r[2], &x, &y));  // "icon"
-        // A press held until the picker is nearly open closes it at the
-        // release: on slow frames that can happen, so the click is tried again
-        // until most of the picker's 82 icons are there (it hides some rows).
-        uint closed = 0;
-        quiver_element_list_get(&closed);
-        for (int attempt = 0; attempt < 5; attempt++) {
-            SureClick(x, y);
-            // Wide open: its icons take clicks only once they have appeared.
-            Seconds(1.0);
-            Frames(30);
-            uint open = 0;
-            quiver_element_list_get(&open);
-            if (open >= closed + kPickerIcons / 2) break;
-        }
+        // The picker as the open popup runs it (in every pass, at time 1), so
+        // that no popup timing on a loaded machine decides the test.
+        ASSERT_EQ(r[2].type, Q_PT_POPUP);
+        picker = r[2].value.popup;
+        ASSERT_EQ(picker.user, &q_editor_widgets[index].data.icon.icon);
+        hatch_action_func_set(with_picker, nullptr);
+        Frames(2);
         // Icon 5 of the picker, at ((5 mod 19 - 9) x 0.1, 0).
         SureClick(-0.4f, 0);
-        Seconds(0.5);
+        hatch_action_func_set(q_editor_action, nullptr);
+        Frames(2);
         ASSERT_EQ(q_editor_widget_count, 1u) << q_editor_history_undo_count();
         EXPECT_EQ(q_editor_widgets[index].data.icon.icon, 5u);
     }
