@@ -9,8 +9,10 @@
 
 #include "editor_export.h"
 #include "editor_history.h"
+#include "editor_message.h"
 #include "editor_model.h"
 #include "editor_recovery.h"
+#include "editor_selection.h"
 
 QEditorApp q_editor_app;
 
@@ -18,28 +20,6 @@ namespace {
 
 void identity(float *m) {
     for (int i = 0; i < 16; i++) m[i] = i % 5 == 0 ? 1.0f : 0.0f;
-}
-
-bool pressed(const HButtonEvent &event, uint index) {
-    return event.state && event.button == hatch_buttons[index].code;
-}
-
-// Delete removes the selected widget; Undo and Redo (Ctrl+Z, Ctrl+Shift+Z
-// from the platform, and Ctrl+Y here) walk the history.
-void keys(HInputState *input) {
-    QEditorApp &app = q_editor_app;
-    for (uint i = 0; i < input->button_event_count; i++) {
-        const HButtonEvent &event = input->button_event[i];
-        // In event order: a whole Ctrl+Y may come within one frame.
-        if (event.button == hatch_buttons[HATCH_BUTTON_CONTROL].code && event.user_id == 0)
-            app.control_held = event.state;
-        if (pressed(event, HATCH_BUTTON_DELETE) && q_editor_widget_selected != nullptr)
-            q_editor_do_delete(q_editor_selected_index());
-        if (pressed(event, HATCH_BUTTON_UNDO)) q_editor_undo();
-        if (pressed(event, HATCH_BUTTON_REDO) ||
-            (pressed(event, HATCH_BUTTON_Y) && event.user_id == 0 && app.control_held))
-            q_editor_redo();
-    }
 }
 
 bool middle_held(const HInputState *input) {
@@ -66,6 +46,11 @@ void q_editor_app_reset(void) {
     app.popup_time = 0;
     app.export_flag = FALSE;
     app.control_held = FALSE;
+    app.shift_held = FALSE;
+    app.typing = FALSE;
+    app.pressed_on_canvas = app.press_moved = app.band = FALSE;
+    app.offers.clear();
+    app.had_widget = FALSE;
     app.save_path.clear();
     app.editing = ~0u;
 }
@@ -112,6 +97,9 @@ void q_editor_action(HInputState *input, void *user) {
         glEnable(GL_BLEND);
         o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
+    q_editor_selection_sync();
+    // Before the panel runs: the Return that ends a field's edit is still the field's.
+    if (input->mode == HAM_EVENT) app.typing = quiver_text_edit_busy(0);
     q_editor_view_set();
     OMatrix *matrix = o_matrix_get();
     o_matrix_push(matrix);
@@ -121,6 +109,7 @@ void q_editor_action(HInputState *input, void *user) {
     if (input->mode == HAM_DRAW) q_editor_canvas_previews(input);
     app.editing = ~0u;
     if (!preview_only) q_editor_canvas_edit(input);
+    if (input->mode == HAM_DRAW && !preview_only) q_editor_canvas_outline(input);
     o_matrix_pop(matrix);
 
     q_editor_property_panel(input);
@@ -128,12 +117,52 @@ void q_editor_action(HInputState *input, void *user) {
     if (input->mode == HAM_EVENT) {
         // A drag or a panel edit under way stays one step until it ends.
         if (app.editing == ~0u) q_editor_edit_track(0, FALSE);
-        keys(input);
-        if (middle_released(input)) q_editor_export(nullptr);
+        q_editor_keys(input);
+        if (middle_released(input)) {
+            if (q_editor_export(nullptr))
+                q_editor_say("layout_editor: exported %u widgets to %s", q_editor_widget_count,
+                             Q_EDITOR_EXPORT_DEFAULT);
+            else
+                q_editor_say("layout_editor: cannot write %s; nothing was exported",
+                             Q_EDITOR_EXPORT_DEFAULT);
+        }
     }
+    q_editor_overlay(input);
     q_editor_add_popup(input);
     quiver_widget_navigation(input);
-    quiver_background_shape_matrix_interact(input, app.canvas_matrix, app.canvas_matrix);
+    // A rubber band out holds the canvas still.
+    if (!q_editor_canvas_select(input))
+        quiver_background_shape_matrix_interact(input, app.canvas_matrix, app.canvas_matrix);
     if (input->mode == HAM_MAIN)
         q_editor_recovery_tick(app.save_path.c_str(), float(input->delta_time));
+}
+
+void q_editor_view_reset(void) { identity(q_editor_app.canvas_matrix); }
+
+void q_editor_view_fit(void) {
+    if (q_editor_widget_count == 0) {
+        q_editor_view_reset();
+        return;
+    }
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        float min[2], max[2];
+        q_editor_widget_bounds(&q_editor_widgets[i], min, max);
+        for (int a = 0; a < 2; a++) {
+            lo[a] = min[a] < lo[a] ? min[a] : lo[a];
+            hi[a] = max[a] > hi[a] ? max[a] : hi[a];
+        }
+    }
+    // The view shows x from -1 to 1 and y within the window's aspect; a
+    // margin keeps the outermost widgets clear of the edges.
+    const float aspect = float(hatch_screen_mode_get(nullptr, nullptr, nullptr));
+    const float w = hi[0] - lo[0] > 0.05f ? hi[0] - lo[0] : 0.05f;
+    const float h = hi[1] - lo[1] > 0.05f ? hi[1] - lo[1] : 0.05f;
+    float scale = 1.6f / w < 1.6f * aspect / h ? 1.6f / w : 1.6f * aspect / h;
+    scale = scale > 8 ? 8 : scale;
+    float *m = q_editor_app.canvas_matrix;
+    identity(m);
+    m[0] = m[5] = m[10] = scale;
+    m[12] = -scale * (lo[0] + hi[0]) / 2;
+    m[13] = -scale * (lo[1] + hi[1]) / 2;
 }

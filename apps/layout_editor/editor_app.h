@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "editor_recovery.h"
 #include "quiver.h"
 
 struct QEditorApp {
@@ -17,6 +19,19 @@ struct QEditorApp {
     float popup_time;         // its opening
     boolean export_flag;      // the save requester was started by Export
     boolean control_held;     // the keyboard's Ctrl, for Ctrl+Y
+    boolean shift_held;       // the keyboard's Shift: adding to the selection, big nudges
+    // A text field had the keyboard when this event pass began: its keys are
+    // the field's, also the Return that ends it.
+    boolean typing;
+    // The left button's press on the canvas or a preview: where (pointer
+    // space), whether it went too far to be a click, with Shift the rubber
+    // band from there (canvas units).
+    boolean pressed_on_canvas, press_moved, band;
+    float press_at[2], band_from[2], band_to[2];
+    // Recovery files of earlier runs, offered in the window until loaded,
+    // dismissed or made stale by a save.
+    std::vector<QEditorRecoveryFile> offers;
+    boolean had_widget;  // the first-screen hint is gone for good
     // The file last saved or loaded through the requesters: the recovery
     // file goes beside it.
     std::string save_path;
@@ -53,3 +68,29 @@ void q_editor_add_popup(HInputState *input);
 void q_editor_property_panel(HInputState *input);
 // The panel's rows as the last pass filled them (none without a selection).
 const QProperty *q_editor_panel_rows(uint *count);
+// The id the panel's background registers, which dragging it moves.
+void *q_editor_panel_id(void);
+
+// Where the pointer ray through (x, y) of pointer space meets the canvas
+// plane, in canvas units.
+void q_editor_canvas_point(float x, float y, float *out);
+// The left button on the canvas: click to select, Shift+click to toggle,
+// Shift+drag a rubber band; TRUE while the band is out (the canvas stays).
+boolean q_editor_canvas_select(HInputState *input);
+// Draw pass, in canvas space: outlines of the selected widgets and the band.
+void q_editor_canvas_outline(HInputState *input);
+// The editing keys (event pass): delete, duplicate, clipboard, nudge, align,
+// distribute, view, undo and redo, recovery. None while a field has the keys.
+void q_editor_keys(HInputState *input);
+// Fit every widget into the view / the view of the start.
+void q_editor_view_fit(void);
+void q_editor_view_reset(void);
+
+// The window's texts in its corners: the status line (the latest message),
+// the first screen's hint, the recovery offers with their buttons.
+void q_editor_overlay(HInputState *input);
+// The offer at index: loaded into the layout (one undo step) / thrown away.
+void q_editor_offer_restore(uint index);
+void q_editor_offer_dismiss(uint index);
+// After a save to path: offers of that layout are stale and go.
+void q_editor_offers_saved(const char *path);

@@ -11,6 +11,7 @@
 #include "editor_app.h"
 #include "editor_history.h"
 #include "editor_model.h"
+#include "editor_selection.h"
 
 namespace {
 
@@ -130,10 +131,33 @@ boolean handle(HInputState *input, const float *at, void *id, float *out, bool *
 
 // The widget's edit begins before anything of it is written, so undo gives
 // back the record as it was when the drag started.
+// A handle of a record of a larger selection edits the whole selection.
 void editing(HInputState *input, uint index) {
     if (input->mode != HAM_EVENT) return;
     q_editor_app.editing = index;
+    uint count = 0;
+    const uint *chosen = q_editor_selection(&count);
+    if (count > 1 && q_editor_selection_has(index)) {
+        if (!q_editor_group_editing()) q_editor_group_edit_begin(chosen, count);
+        return;
+    }
     q_editor_edit_track(index, TRUE);
+}
+
+// The rest of the selection follows a selected record that moved whole.
+void selection_follow(uint index, float dx, float dy) {
+    if ((dx == 0 && dy == 0) || !q_editor_selection_has(index)) return;
+    uint count = 0;
+    const uint *chosen = q_editor_selection(&count);
+    for (uint k = 0; k < count; k++) {
+        if (chosen[k] == index) continue;
+        QEditorWidget &w = q_editor_widgets[chosen[k]];
+        for (int p = 0; p < 4; p++) {
+            w.pos[p * 2] += dx;
+            w.pos[p * 2 + 1] += dy;
+        }
+        q_editor_widget_points_settle(&w);
+    }
 }
 
 uint point_handle_count(uint type) {
@@ -166,8 +190,11 @@ void widget_edit(HInputState *input, uint index) {
     }
     float moved_to[3];
     bool moved = false;
+    const float was[2] = {w->pos[0], w->pos[1]};
+    bool whole = false;  // moved as a whole: the centre, or the one point of a one-point type
     if (handle(input, mean, w, moved_to, &moved)) editing(input, index);
     if (moved) q_editor_widget_centre_move(w, moved_to[0], moved_to[1]);
+    whole = moved;
 
     const uint count = point_handle_count(w->type);
     for (uint k = 0; k < count; k++) {
@@ -176,9 +203,12 @@ void widget_edit(HInputState *input, uint index) {
         if (!moved) continue;
         point[0] = moved_to[0];
         point[1] = moved_to[1];
-        q_editor_widget_selected = w;
+        whole |= count == 1;
+        // Dragging a handle of a record outside the selection selects it alone.
+        if (!q_editor_selection_has(index)) q_editor_widget_selected = w;
     }
     q_editor_widget_points_settle(w);
+    if (whole) selection_follow(index, w->pos[0] - was[0], w->pos[1] - was[1]);
 }
 
 void label(const QEditorWidget &w) {

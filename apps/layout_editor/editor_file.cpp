@@ -3,10 +3,12 @@
 // goes wrong part-way never leaves a half-read record behind.
 #include "editor_file.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "editor_atomic.h"
+#include "editor_message.h"
 #include "editor_model.h"
 #include "parcel.h"
 
@@ -66,27 +68,43 @@ void pack_widget(ParcelStream *s, const QEditorWidget *w) {
     }
 }
 
-boolean save(const char *path, bool debug_copy, bool report) {
+struct SaveWhat {
+    bool debug_copy, report;
+    const uint *indices;  // the records saved, in this order; null: all
+    uint count;
+    const char *trailer;  // text written after the stream, null: none
+};
+
+boolean save(const char *path, const SaveWhat &what) {
     QEditorAtomicFile file;
     if (!q_editor_atomic_begin(&file, path)) {
-        if (report)
-            printf("%s: cannot create a file beside %s; the layout was not saved (%s)\n", SRC,
-                   path ? path : "", file.error.c_str());
+        if (what.report)
+            q_editor_say("%s: cannot create a file beside %s; the layout was not saved (%s)", SRC,
+                         path ? path : "", file.error.c_str());
         return FALSE;
     }
     ParcelStream *s = parcel_file_write_open(file.temp.c_str());
     bool written = false;
     if (s) {
         parcel_typed_set(s, TRUE);
-        if (debug_copy) parcel_debug_text_open(s, Q_EDITOR_DEBUG_COPY);
-        parcel_pack_uint32(s, "widget count", q_editor_widget_count, __LINE__, SRC);
-        for (uint i = 0; i < q_editor_widget_count && !parcel_stream_failed(s); i++)
-            pack_widget(s, &q_editor_widgets[i]);
+        if (what.debug_copy) parcel_debug_text_open(s, Q_EDITOR_DEBUG_COPY);
+        const uint count = what.indices ? what.count : q_editor_widget_count;
+        parcel_pack_uint32(s, "widget count", count, __LINE__, SRC);
+        for (uint i = 0; i < count && !parcel_stream_failed(s); i++)
+            pack_widget(s, &q_editor_widgets[what.indices ? what.indices[i] : i]);
         written = parcel_free(s);
     }
+    // The stream's reader stops after its last widget: what follows is
+    // invisible to Load.
+    if (written && what.trailer) {
+        FILE *f = fopen(file.temp.c_str(), "ab");
+        written = f && fputs(what.trailer, f) >= 0;
+        if (f && fclose(f) != 0) written = false;
+    }
     if (q_editor_atomic_end(&file, written)) return TRUE;
-    if (report)
-        printf("%s: writing %s failed; the file there is unchanged\n", SRC, file.target.c_str());
+    if (what.report)
+        q_editor_say("%s: writing %s failed; the file there is unchanged", SRC,
+                     file.target.c_str());
     return FALSE;
 }
 
@@ -111,7 +129,7 @@ struct Reader {
         // The stream reports mismatches itself; a text cut off by the end of
         // the file it does not.
         if (!parcel_stream_failed(s))
-            printf("%s: the file ends inside the field \"%s\" (line %u)\n", SRC, name, line);
+            q_editor_say("%s: the file ends inside the field \"%s\" (line %u)", SRC, name, line);
         ok = false;
     }
 };
@@ -120,8 +138,8 @@ void unpack_options(Reader &r, QEditorWidgetImage *image, uint widget) {
     auto &o = image->widget.data.options;
     uint count = r.u32("options.scale", __LINE__);
     if (count > Q_EDITOR_OPTION_MAX && r.good())
-        printf("%s: widget %u holds %u options; the layout keeps the first %u\n", SRC, widget,
-               count, Q_EDITOR_OPTION_MAX);
+        q_editor_say("%s: widget %u holds %u options; the layout keeps the first %u", SRC, widget,
+                     count, Q_EDITOR_OPTION_MAX);
     char spare[Q_EDITOR_OPTION_TEXT];
     // Every stored option is read, so that the next field is where it should be.
     for (uint k = 0; k < count && r.good(); k++)
@@ -179,8 +197,23 @@ void unpack_fields(Reader &r, QEditorWidgetImage *image, uint widget) {
 
 }  // namespace
 
-boolean q_editor_save(const char *path) { return save(path, true, true); }
-boolean q_editor_save_quiet(const char *path) { return save(path, false, false); }
+boolean q_editor_save(const char *path) { return save(path, {true, true, nullptr, 0, nullptr}); }
+boolean q_editor_save_quiet(const char *path) {
+    return save(path, {false, false, nullptr, 0, nullptr});
+}
+boolean q_editor_save_with_trailer(const char *path, const char *trailer) {
+    return save(path, {false, false, nullptr, 0, trailer});
+}
+boolean q_editor_save_some(const char *path, const uint *indices, uint count) {
+    return save(path, {false, false, indices, count, nullptr});
+}
+
+// The coordinate of a loaded record that is not a finite number, -1 when none.
+static int unfinite_coordinate(const QEditorWidget &w) {
+    for (int k = 0; k < 8; k++)
+        if (!std::isfinite(w.pos[k])) return k;
+    return -1;
+}
 
 boolean q_editor_load(const char *path) {
     if (!path) return FALSE;
@@ -192,18 +225,27 @@ boolean q_editor_load(const char *path) {
     uint count = r.u32("widget count", __LINE__);
     // One image for the whole load: the reader allocates nothing per widget.
     static QEditorWidgetImage image;
+    bool refused = false;
     for (uint i = 0; i < count && r.good(); i++) {
         uint type = r.u8("type", __LINE__);
         if (!r.good()) break;
         q_editor_widget_image_defaults(&image, type, 0, 0);
         unpack_fields(r, &image, i);
         if (!r.good()) break;
+        if (int k = unfinite_coordinate(image.widget); k >= 0) {
+            q_editor_say(
+                "%s: widget %u (\"%s\") of %s: its coordinate pos %c%d is not a finite "
+                "number; that widget is left out, the others are loaded",
+                SRC, i, image.widget.name, path, k % 2 ? 'y' : 'x', k / 2);
+            refused = true;
+            continue;
+        }
         if (!q_editor_widget_image_append(&image)) {
-            printf("%s: out of memory after %u widgets of %s\n", SRC, i, path);
+            q_editor_say("%s: out of memory after %u widgets of %s", SRC, i, path);
             r.ok = false;
         }
     }
-    bool whole = r.good();
+    bool whole = r.good() && !refused;
     parcel_free(s);
     return whole ? TRUE : FALSE;
 }

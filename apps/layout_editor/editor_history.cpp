@@ -5,17 +5,21 @@
 // the other side.
 #include "editor_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <new>
 #include <vector>
 
 #include "editor_file.h"
+#include "editor_message.h"
 #include "editor_model.h"
 
 namespace {
 
-enum Kind { kAddStep, kDeleteStep, kEditStep, kLoadStep };  // not DELETE: a windows.h macro
+// Not DELETE: a windows.h macro.
+enum Kind { kAddStep, kDeleteStep, kEditStep, kLoadStep, kGroupStep, kDeleteManyStep };
 
 struct Step {
     Kind kind;
@@ -23,6 +27,9 @@ struct Step {
         index;  // kAddStep, kLoadStep: the first appended index; kDeleteStep, kEditStep: the record
     std::vector<QEditorWidgetImage> images;
     uint64_t state;  // the layout's state once the step is done
+    // kGroupStep: the records, images holding them before then after;
+    // kDeleteManyStep: the records in the order deleted, images each one.
+    std::vector<uint> indices;
 };
 
 std::deque<Step> steps;  // oldest first
@@ -38,9 +45,14 @@ uint64_t saved_state = 0;
 bool editing = false;
 uint edit_index = 0;
 QEditorWidgetImage edit_before, edit_after;
+// The edit of several records under way.
+bool group_editing = false;
+std::vector<uint> group_indices;
+std::vector<QEditorWidgetImage> group_before;
 
 size_t step_bytes(const Step &s) {
-    return sizeof(Step) + s.images.size() * sizeof(QEditorWidgetImage);
+    return sizeof(Step) + s.images.size() * sizeof(QEditorWidgetImage) +
+           s.indices.size() * sizeof(uint);
 }
 
 void drop_oldest() {
@@ -70,7 +82,8 @@ void push(Step &&step) {
         done++;
         while (steps.size() > 1 && (steps.size() > step_limit || bytes > byte_limit)) drop_oldest();
     } catch (const std::bad_alloc &) {
-        printf("layout_editor: no memory left for the undo history; it starts again from here\n");
+        q_editor_say(
+            "layout_editor: no memory left for the undo history; it starts again from here");
         forget_all();
     }
 }
@@ -87,21 +100,33 @@ bool append_all(const std::vector<QEditorWidgetImage> &images) {
     return true;
 }
 
+// The record deleted at index goes back there; the one that moved into the
+// hole goes back to the end.
+void undelete(uint index, const QEditorWidgetImage &image) {
+    if (index < q_editor_widget_count) {
+        QEditorWidgetImage moved = image_of(index);
+        q_editor_widget_image_append(&moved);
+        q_editor_widget_image_put(index, &image);
+    } else {
+        q_editor_widget_image_append(&image);
+    }
+}
+
 void undo_step(const Step &s) {
     switch (s.kind) {
+        case kGroupStep:
+            for (size_t k = 0; k < s.indices.size(); k++)
+                q_editor_widget_image_put(s.indices[k], &s.images[k]);
+            break;
+        case kDeleteManyStep:
+            for (size_t k = s.indices.size(); k-- > 0;) undelete(s.indices[k], s.images[k]);
+            break;
         case kAddStep:
         case kLoadStep:
             q_editor_widget_truncate(s.index);
             break;
         case kDeleteStep:
-            // The record that moved into the hole goes back to the end.
-            if (s.index < q_editor_widget_count) {
-                QEditorWidgetImage moved = image_of(s.index);
-                q_editor_widget_image_append(&moved);
-                q_editor_widget_image_put(s.index, &s.images[0]);
-            } else {
-                q_editor_widget_image_append(&s.images[0]);
-            }
+            undelete(s.index, s.images[0]);
             q_editor_select(s.index);
             break;
         case kEditStep:
@@ -113,6 +138,13 @@ void undo_step(const Step &s) {
 
 void redo_step(const Step &s) {
     switch (s.kind) {
+        case kGroupStep:
+            for (size_t k = 0; k < s.indices.size(); k++)
+                q_editor_widget_image_put(s.indices[k], &s.images[s.indices.size() + k]);
+            break;
+        case kDeleteManyStep:
+            for (uint index : s.indices) q_editor_widget_delete(index);
+            break;
         case kAddStep:
         case kLoadStep:
             append_all(s.images);
@@ -131,7 +163,7 @@ void redo_step(const Step &s) {
 void push_appended(Kind kind, uint first) {
     if (first >= q_editor_widget_count) return;
     try {
-        Step s{kind, first, {}, 0};
+        Step s{kind, first, {}, 0, {}};
         s.images.reserve(q_editor_widget_count - first);
         for (uint i = first; i < q_editor_widget_count; i++) s.images.push_back(image_of(i));
         push(std::move(s));
@@ -140,7 +172,75 @@ void push_appended(Kind kind, uint first) {
     }
 }
 
+// The group edit ends: one step when any of its records changed.
+void group_end() {
+    if (!group_editing) return;
+    group_editing = false;
+    try {
+        Step s{kGroupStep, 0, group_before, 0, group_indices};
+        bool changed = false;
+        for (size_t k = 0; k < group_indices.size(); k++) {
+            if (group_indices[k] >= q_editor_widget_count) return;
+            s.images.push_back(image_of(group_indices[k]));
+            changed |= !q_editor_widget_image_equal(&s.images[k], &s.images.back());
+        }
+        if (changed) push(std::move(s));
+    } catch (const std::bad_alloc &) {
+        forget_all();
+    }
+}
+
 }  // namespace
+
+uint q_editor_do_append(const QEditorWidgetImage *images, uint count) {
+    q_editor_edit_end();
+    uint first = q_editor_widget_count;
+    for (uint i = 0; i < count; i++)
+        if (!q_editor_widget_image_append(&images[i])) break;
+    push_appended(kAddStep, first);
+    return first;
+}
+
+void q_editor_do_delete_many(const uint *indices, uint count) {
+    q_editor_edit_end();
+    try {
+        // The highest first: the record that moves into a hole is then never
+        // one still to be deleted.
+        std::vector<uint> order(indices, indices + count);
+        std::sort(order.begin(), order.end(), std::greater<uint>());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+        while (!order.empty() && order.front() >= q_editor_widget_count) order.erase(order.begin());
+        if (order.empty()) return;
+        Step s{kDeleteManyStep, 0, {}, 0, order};
+        for (uint index : order) {
+            s.images.push_back(image_of(index));
+            q_editor_widget_delete(index);
+        }
+        push(std::move(s));
+    } catch (const std::bad_alloc &) {
+        forget_all();
+    }
+}
+
+void q_editor_group_edit_begin(const uint *indices, uint count) {
+    q_editor_edit_end();
+    try {
+        group_indices.clear();
+        group_before.clear();
+        for (uint k = 0; k < count; k++) {
+            if (indices[k] >= q_editor_widget_count) continue;
+            group_indices.push_back(indices[k]);
+            group_before.push_back(image_of(indices[k]));
+        }
+        group_editing = !group_indices.empty();
+    } catch (const std::bad_alloc &) {
+        group_editing = false;
+    }
+}
+
+void q_editor_group_edit_end(void) { group_end(); }
+
+boolean q_editor_group_editing(void) { return group_editing ? TRUE : FALSE; }
 
 uint q_editor_do_add(uint type, float x, float y) {
     q_editor_edit_end();
@@ -154,7 +254,7 @@ void q_editor_do_delete(uint index) {
     q_editor_edit_end();
     if (index >= q_editor_widget_count) return;
     try {
-        Step s{kDeleteStep, index, {image_of(index)}, 0};
+        Step s{kDeleteStep, index, {image_of(index)}, 0, {}};
         q_editor_widget_delete(index);
         push(std::move(s));
     } catch (const std::bad_alloc &) {
@@ -180,19 +280,25 @@ void q_editor_edit_begin(uint index) {
 }
 
 void q_editor_edit_end(void) {
+    group_end();
     if (!editing) return;
     editing = false;
     if (edit_index >= q_editor_widget_count) return;
     q_editor_widget_image_take(&q_editor_widgets[edit_index], &edit_after);
     if (q_editor_widget_image_equal(&edit_before, &edit_after)) return;
     try {
-        push(Step{kEditStep, edit_index, {edit_before, edit_after}, 0});
+        push(Step{kEditStep, edit_index, {edit_before, edit_after}, 0, {}});
     } catch (const std::bad_alloc &) {
         forget_all();
     }
 }
 
 void q_editor_edit_track(uint index, boolean active) {
+    // A record of the group under way is part of its step.
+    if (active && group_editing &&
+        std::find(group_indices.begin(), group_indices.end(), index) != group_indices.end())
+        return;
+    if (!active && group_editing) group_end();
     if (active && (!editing || edit_index != index))
         q_editor_edit_begin(index);
     else if (!active && editing)
@@ -227,6 +333,7 @@ size_t q_editor_history_bytes(void) { return bytes; }
 
 void q_editor_history_clear(void) {
     editing = false;
+    group_editing = false;
     bool clean = !q_editor_history_unsaved();
     forget_all();
     if (clean) saved_state = base_state;

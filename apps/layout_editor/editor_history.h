@@ -20,6 +20,20 @@ void q_editor_do_delete(uint index);
 // file gave nothing). Its result is q_editor_load's.
 boolean q_editor_do_load(const char *path);
 
+// Appends copies of the images (duplicate, paste), the new records one step;
+// returns the index of the first.
+struct QEditorWidgetImage;
+uint q_editor_do_append(const QEditorWidgetImage *images, uint count);
+// Deletes the records at indices (any order, repeats ignored); one step.
+void q_editor_do_delete_many(const uint *indices, uint count);
+// An edit of several records at once (a selection moved, nudged, aligned):
+// undo gives them all back as they are now. Ends what was under way; a
+// q_editor_edit_track of one of these records keeps it going, of any other
+// or with FALSE ends it.
+void q_editor_group_edit_begin(const uint *indices, uint count);
+void q_editor_group_edit_end(void);
+boolean q_editor_group_editing(void);
+
 // An edit of the record at index begins: undo will give back the record as it
 // is now. An edit under way ends first. Allocates nothing.
 void q_editor_edit_begin(uint index);

@@ -1,7 +1,5 @@
 // layout_editor: places toolkit widgets on a canvas, saves and loads layouts
 // and exports them as C source.
-#include <string>
-
 #include "editor_app.h"
 #include "editor_recovery.h"
 
@@ -11,12 +9,12 @@ int main(int argc, char **argv) {
     hatch_init(0, 1, argv, 1200, 800, 16, FALSE, "Quiver Editor");
     q_editor_toolkit_start();
     q_editor_app_reset();
-    // Changes an earlier run did not save; Load opens the file it names.
-    std::string recovery;
-    q_editor_recovery_keep(nullptr, &recovery);
+    // Work earlier runs did not save, offered in the window.
+    q_editor_recovery_scan(&q_editor_app.offers);
     hatch_gl_context_update_func_set(q_editor_gl_context);
     hatch_action_func_set(q_editor_action, nullptr);
     hatch_launch_main_loop();
-    q_editor_recovery_remove(q_editor_app.save_path.c_str());
+    // Unsaved changes stay in the recovery file for the next start.
+    q_editor_recovery_exit(q_editor_app.save_path.c_str());
     return 0;
 }

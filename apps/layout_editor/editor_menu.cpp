@@ -6,6 +6,7 @@
 #include "editor_export.h"
 #include "editor_file.h"
 #include "editor_history.h"
+#include "editor_message.h"
 #include "editor_model.h"
 
 namespace {
@@ -62,37 +63,35 @@ void requesters_poll(void) {
     QEditorApp &app = q_editor_app;
     if (char *path = hatch_requester_save_get()) {
         if (app.export_flag) {
-            q_editor_export(path);
+            if (q_editor_export(path))
+                q_editor_say("layout_editor: exported %u widgets to %s", q_editor_widget_count,
+                             path);
+            else
+                q_editor_say("layout_editor: cannot write %s; nothing was exported", path);
         } else if (q_editor_save(path)) {
             q_editor_history_saved_mark();
             app.save_path = path;
-        }
+            q_editor_offers_saved(path);
+            q_editor_say("layout_editor: saved %u widgets to %s", q_editor_widget_count, path);
+        }  // a failed save said why
         free(path);
     }
     if (char *path = hatch_requester_load_get()) {
-        q_editor_do_load(path);
+        const uint before = q_editor_widget_count;
+        const boolean whole = q_editor_do_load(path);
+        const uint read = q_editor_widget_count - before;
+        if (whole)
+            q_editor_say("layout_editor: loaded %u widgets from %s", read, path);
+        else
+            q_editor_say(
+                "layout_editor: %s was not read whole; %u widgets loaded (see the "
+                "messages before)",
+                path, read);
         free(path);
     }
 }
 
 const char *type_names[Q_ET_COUNT];
-
-// Where the pointer ray through (x, y) meets the canvas plane, in canvas units.
-void canvas_point(float x, float y, float *out) {
-    q_editor_view_set();
-    OMatrix *matrix = o_matrix_get();
-    o_matrix_push(matrix);
-    o_matrix_matrix_mult(matrix, q_editor_app.canvas_matrix);
-    float eye[3], direction[3];
-    o_matrix_pointer_ray(matrix, x, y, eye, direction);
-    o_matrix_pop(matrix);
-    out[0] = x;
-    out[1] = y;
-    if (direction[2] == 0) return;
-    const float t = -eye[2] / direction[2];
-    out[0] = eye[0] + direction[0] * t;
-    out[1] = eye[1] + direction[1] * t;
-}
 
 }  // namespace
 
@@ -140,7 +139,7 @@ void q_editor_add_popup(HInputState *input) {
                           &app.popup_time, mouse.button[1], 0.9f, 0, 0.4f, 0.9f, 0, 0.4f);
     if (!mouse.button[1] && mouse.last_button[1] && chosen < Q_ET_COUNT) {
         float at[2];
-        canvas_point(app.popup_center[0], app.popup_center[1], at);
+        q_editor_canvas_point(app.popup_center[0], app.popup_center[1], at);
         q_editor_do_add(chosen, at[0], at[1]);
     }
 }

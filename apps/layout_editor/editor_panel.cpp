@@ -186,6 +186,8 @@ bool any_button_held(const HInputState *input) {
 
 }  // namespace
 
+void *q_editor_panel_id(void) { return &panel.rows[0].name; }
+
 const QProperty *q_editor_panel_rows(uint *count) {
     *count = panel.count;
     return panel.rows;
@@ -211,7 +213,8 @@ void q_editor_property_panel(HInputState *input) {
     o_matrix_push(matrix);
     o_matrix_matrix_mult(matrix, app.panel_matrix);
     quiver_property_panel(input, panel.rows, panel.count, 0, 1);
-    quiver_background_shape_matrix_interact(input, app.panel_matrix, app.panel_matrix);
+    // The panel's background registers under its first row's name field.
+    quiver_background_shape_matrix_interact(input, q_editor_panel_id(), app.panel_matrix);
     o_matrix_pop(matrix);
     write_back(*w);
     if (!track) return;

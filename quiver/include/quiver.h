@@ -301,6 +301,9 @@ typedef struct {
 
 /* Clears the 256 edit states; later calls do nothing. */
 void quiver_text_edit_init(void);
+/* TRUE while the user edits some field: the keys that user presses are the
+ * field's, so a program keeps its own shortcuts off them. */
+boolean quiver_text_edit_busy(uint user);
 
 /* TRUE while some user edits this field. */
 boolean quiver_text_line_edit(HInputState *input, void *id, char *text, uint buffer_size, float x,

@@ -124,3 +124,20 @@ protected:
         Seconds(0.6);  // the popup closes
     }
 };
+
+// Where the panel row's control registered itself (pointer space), if it did.
+inline bool row_at(const QProperty *row, float *x, float *y) {
+    uint count = 0;
+    const QElement *list = quiver_element_list_get(&count);
+    for (uint i = 0; i < count; i++) {
+        if (list[i].id != row) continue;
+        const uint corners = list[i].kind == QUIVER_ELEMENT_QUAD ? 4 : 1;
+        *x = *y = 0;
+        for (uint c = 0; c < corners; c++) {
+            *x += list[i].geometry[c * 3] / float(corners);
+            *y += list[i].geometry[c * 3 + 1] / float(corners);
+        }
+        return true;
+    }
+    return false;
+}

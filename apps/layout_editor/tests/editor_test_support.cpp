@@ -12,6 +12,8 @@
 
 #include "editor_file.h"
 #include "editor_history.h"
+#include "editor_recovery.h"
+#include "editor_selection.h"
 #include "parcel.h"
 
 namespace {
@@ -36,6 +38,8 @@ void EditorTest::SetUp() {
     q_editor_history_clear();
     q_editor_history_limits_set(1000, 64u << 20);
     q_editor_history_saved_mark();
+    q_editor_recovery_forget();
+    q_editor_selection_clear();
 }
 
 void EditorTest::TearDown() {

@@ -81,6 +81,31 @@ TEST_F(ExportCompileTest, WhatUsersTypeComesOutAsTyped) {
     }
 }
 
+// A line comment (the line holds comment marks) that ends in a splice joins
+// the next source line to itself; the empty comment after it takes that.
+TEST_F(ExportCompileTest, AMarkedLineEndingInASpliceSwallowsNoStatement) {
+    const char *const texts[] = {"closes */ and ends with a backslash \\",
+                                 "opens /* and ends with a blank after a backslash \\ ",
+                                 "closes */ and splices ?\?/"};
+    std::string program = "#include <stdio.h>\nint main(void)\n{\n\tint statements = 0;\n";
+    for (const char *text : texts) {
+        program += "\t";
+        q_editor_c_comment_append(&program, "\t", text);
+        program += "\tstatements++;\n";
+    }
+    program += "\tprintf(\"%d\", statements);\n\treturn 0;\n}\n";
+    write_file("splice.c", program);
+    std::string out;
+    // The splice is what is tested: the compiler's notes about it are expected.
+    ASSERT_EQ(run(std::string(LAYOUT_EDITOR_CC) + kStrict +
+                      " -Wno-comment -Wno-trigraphs -trigraphs splice.c -o splice",
+                  &out),
+              0)
+        << out << program;
+    ASSERT_EQ(run("./splice", &out), 0);
+    EXPECT_EQ(out, std::to_string(std::size(texts))) << program;
+}
+
 // Names, comments and options of every text above in the widgets' places.
 void hostile_texts_everywhere() {
     uint n = 0;

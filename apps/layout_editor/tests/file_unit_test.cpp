@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -394,6 +395,36 @@ TEST_F(FileTest, ASaveClearsDeadTemporariesAndRefusesADanglingLink) {
     EXPECT_NE(out.find("symbolic link to a file that is not there"), std::string::npos) << out;
     EXPECT_TRUE(std::filesystem::is_symlink(path("dangling")));
     EXPECT_FALSE(std::filesystem::exists(path("nowhere")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileTest, ACoordinateThatIsNotANumberLeavesOutItsWidgetAndSaysWhich) {
+    const struct {
+        int coordinate;
+        float value;
+        const char *named;
+    } cases[] = {{0, NAN, "pos x0"}, {3, INFINITY, "pos y1"}, {7, -INFINITY, "pos y3"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        q_editor_layout_clear();
+        added(Q_ET_TEXT_BUTTON, 0.1f, 0.1f);
+        strcpy(added(Q_ET_SELECT_RADIAL, 0.2f, 0.2f)->name, "wheel of names");
+        added(Q_ET_BACKGROUND_SHAPE, 0.3f, 0.3f);
+        q_editor_widgets[1].pos[c.coordinate] = c.value;
+        ASSERT_TRUE(q_editor_save_quiet("bad.layout"));
+        q_editor_layout_clear();
+        std::string out = printed([] { EXPECT_FALSE(q_editor_load("bad.layout")); });
+        ASSERT_EQ(q_editor_widget_count, 2u);  // the others are kept, in order
+        EXPECT_EQ(q_editor_widgets[0].type, uint(Q_ET_TEXT_BUTTON));
+        EXPECT_EQ(q_editor_widgets[1].type, uint(Q_ET_BACKGROUND_SHAPE));
+        EXPECT_NE(out.find("widget 1 (\"wheel of names\")"), std::string::npos) << out;
+        EXPECT_NE(out.find(c.named), std::string::npos) << out;
+        for (uint i = 0; i < q_editor_widget_count; i++)
+            for (float p : q_editor_widgets[i].pos) EXPECT_TRUE(std::isfinite(p));
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <functional>
 
+#include "editor_clipboard.h"
 #include "editor_file.h"
 #include "editor_history.h"
+#include "editor_selection.h"
 #include "editor_recovery.h"
 #include "editor_test_support.h"
 
@@ -69,6 +71,52 @@ TEST_F(HistoryTest, EachChangeIsOneStepThatUndoAndRedoWalkExactly) {
                  snprintf(q_editor_widgets[2].name, n + 1, "%s", typed);
              }
              q_editor_edit_track(2, FALSE);
+         }},
+        {"nudge of a selection",
+         [](const std::string &) {
+             q_editor_selection_only(0);
+             q_editor_selection_toggle(2);
+             q_editor_selection_nudge(0, -10 * Q_EDITOR_GRID);
+         }},
+        {"align left",
+         [](const std::string &) {
+             q_editor_selection_all();
+             q_editor_selection_align(Q_EA_LEFT);
+         }},
+        {"distribute",
+         [](const std::string &) {
+             q_editor_selection_all();
+             q_editor_selection_distribute(true);
+         }},
+        {"duplicate",
+         [](const std::string &) {
+             q_editor_selection_only(1);
+             q_editor_selection_toggle(3);
+             q_editor_selection_duplicate();
+         }},
+        {"paste",
+         [](const std::string &) {
+             const uint pick[] = {3, 1};
+             std::string text;
+             ASSERT_TRUE(q_editor_clipboard_text(pick, 2, &text));
+             ASSERT_EQ(q_editor_clipboard_paste(text.c_str()), 2u);
+         }},
+        {"delete of a selection",
+         [](const std::string &) {
+             q_editor_selection_only(0);
+             q_editor_selection_toggle(2);
+             q_editor_selection_toggle(3);
+             q_editor_selection_delete();
+         }},
+        {"drag of a selection over frames",
+         [](const std::string &) {
+             const uint group[] = {0, 2};
+             q_editor_group_edit_begin(group, 2);
+             for (int f = 1; f <= 4; f++) {
+                 q_editor_edit_track(0, TRUE);  // the dragged one: still the group's step
+                 for (uint i : group) q_editor_widgets[i].pos[0] += Q_EDITOR_GRID;
+             }
+             q_editor_edit_track(0, FALSE);
          }},
         {"load",
          [](const std::string &dir) {

@@ -194,23 +194,6 @@ TEST_F(Program, LoadThroughTheRequesterAppendsTheFileAsOneStep) {
 
 namespace {
 
-// Where the panel row's control registered itself (pointer space), if it did.
-bool row_at(const QProperty *row, float *x, float *y) {
-    uint count = 0;
-    const QElement *list = quiver_element_list_get(&count);
-    for (uint i = 0; i < count; i++) {
-        if (list[i].id != row) continue;
-        const uint corners = list[i].kind == QUIVER_ELEMENT_QUAD ? 4 : 1;
-        *x = *y = 0;
-        for (uint c = 0; c < corners; c++) {
-            *x += list[i].geometry[c * 3] / float(corners);
-            *y += list[i].geometry[c * 3 + 1] / float(corners);
-        }
-        return true;
-    }
-    return false;
-}
-
 const QProperty *rows(uint *count) { return q_editor_panel_rows(count); }
 
 // Adds as the add popup does (one undo step); the record as it is after.

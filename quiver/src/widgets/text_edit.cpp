@@ -157,6 +157,10 @@ QEditState *q_text_edit_state(uint user) {
     return user < QUIVER_EDIT_USERS ? &g.users[user] : nullptr;
 }
 
+extern "C" boolean quiver_text_edit_busy(uint user) {
+    return user < QUIVER_EDIT_USERS && g.users[user].id != nullptr ? TRUE : FALSE;
+}
+
 void q_text_edit_end(uint user) {
     QEditState *state = q_text_edit_state(user);
     if (state == nullptr) return;

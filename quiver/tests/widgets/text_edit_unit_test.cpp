@@ -146,6 +146,7 @@ TEST_F(TextEdits, TypingEditsTheCallersBufferAndReturnEndsEditing) {
     Type("hello");
     Frame();
     EXPECT_STREQ(text, "hello");
+    EXPECT_TRUE(quiver_text_edit_busy(0));  // the keyboard's keys are the field's
     Key(HATCH_BUTTON_BACK);
     Key(HATCH_BUTTON_HOME);
     Key(HATCH_BUTTON_DELETE);
@@ -156,6 +157,7 @@ TEST_F(TextEdits, TypingEditsTheCallersBufferAndReturnEndsEditing) {
     Frame();
     EXPECT_FALSE(editing);
     EXPECT_EQ(state().id, nullptr);
+    EXPECT_FALSE(quiver_text_edit_busy(0));
     EXPECT_STREQ(text, "ell");
 }
 
@@ -352,6 +354,7 @@ TEST_F(TextEdits, UsersFrom256OnCannotEdit) {
     hatch_plugin_button_set(user, uint(-1), TRUE, 'q');
     Frame();
     EXPECT_STREQ(text, "abc");
+    EXPECT_FALSE(quiver_text_edit_busy(user));
 }
 
 TEST_F(TextEdits, PasswordEditsTheBufferAndKeepsItOffTheClipboard) {
