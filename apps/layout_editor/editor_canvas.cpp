@@ -6,7 +6,10 @@
 // press on a panel never grabs a corner.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "editor_app.h"
 #include "editor_history.h"
@@ -181,17 +184,117 @@ void widget_edit(HInputState *input, uint index) {
     q_editor_widget_points_settle(w);
 }
 
+constexpr float kLabelScale = 0.007f;
+
 void label(const QEditorWidget &w) {
     if (w.name[0] == '\0') return;
     OMatrix *matrix = o_matrix_get();
     o_matrix_push(matrix);
     o_matrix_translate(matrix, w.pos[0], w.pos[1], 0);
-    o_matrix_scale(matrix, 0.007f, 0.007f, 1);
+    o_matrix_scale(matrix, kLabelScale, kLabelScale, 1);
     quiver_text_line_draw(0, 0, 1, 0.2f, w.name, 1, 1, 1, 1, ~0u);
     o_matrix_pop(matrix);
 }
 
+// The draw pass holds labels back while handles are drawn, so the handles
+// (icons) and the labels (text) each come in runs that share their GL state
+// instead of switching program, blend and arrays at every widget. A label
+// is drawn before the first later handle whose screen box meets its own, so
+// every pair that could overlap keeps the order it had; pairs that cannot
+// overlap show the same pixels in either order.
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool meets(const ScreenBox &o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+// Screen units (pointer space) added around every box: more than a pixel.
+constexpr float kBoxMargin = 0.01f;
+// The point handle's mesh reaches 0.48 from its centre in x and y and 0.3
+// in z (its near half looks at most a few thousandths larger in the overlay).
+constexpr float kHandleReach = 0.5f * 0.025f * kHandleScale;
+// A glyph's outline lies within x 0 to 1.69 of its origin, y -0.33 to 1.28.
+constexpr float kGlyphRight = 1.75f, kGlyphBelow = 0.4f, kGlyphAbove = 1.35f;
+constexpr uint kLabelsHeld = 128;  // bounds the boxes each handle is checked against
+constexpr ScreenBox kEverywhere = {-1e30f, -1e30f, 1e30f, 1e30f};
+
+struct HeldLabels {
+    uint widget[kLabelsHeld];
+    ScreenBox box[kLabelsHeld];
+    uint count;
+};
+HeldLabels held;
+
+bool labels_in_order = [] {
+    const char *path = std::getenv("QUIVER_DRAW");
+    return path != nullptr && std::strcmp(path, "reference") == 0;
+}();
+
+// Where a label can draw: its text's box in the canvas, projected.
+ScreenBox label_box(const QEditorWidget &w) {
+    const size_t characters = std::strlen(w.name);
+    const float right =
+        quiver_text_line_length(1, 0.2f, w.name, ~0u) + 0.2f * float(characters) + kGlyphRight;
+    const float xs[2] = {-kGlyphRight, right}, ys[2] = {-kGlyphBelow, kGlyphAbove};
+    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (float gx : xs)
+        for (float gy : ys) {
+            const float at[3] = {w.pos[0] + kLabelScale * gx, w.pos[1] + kLabelScale * gy, 0};
+            float screen[2];
+            // Behind the eye the projection says nothing: the box is everything.
+            if (!(o_matrix_screen_position(o_matrix_get(), at, screen) < 0)) return kEverywhere;
+            box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
+                   std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
+        }
+    return {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin};
+}
+
+bool handle_meets_held(const float *at) {
+    const float pos[3] = {at[0], at[1], 0};
+    float screen[2];
+    if (!(o_matrix_screen_position(o_matrix_get(), pos, screen) < 0)) return false;  // not drawn
+    const float r = kHandleReach * 1.01f + kBoxMargin;
+    const ScreenBox box = {screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r};
+    for (uint i = 0; i < held.count; i++)
+        if (held.box[i].meets(box)) return true;
+    return false;
+}
+
+// Whether widget index's handles (as widget_edit draws them) could cover a
+// held label. The corner manipulators of squares and images are not
+// measured: they always let the held labels through first.
+bool handles_meet_held(const QEditorWidget &w) {
+    if (held.count == 0) return false;
+    if (w.type == Q_ET_BACKGROUND_SQUARE || w.type == Q_ET_BACKGROUND_IMAGE) return true;
+    float mean[2] = {0, 0};
+    for (int k = 0; k < 4; k++) {
+        mean[0] += w.pos[k * 2] * 0.25f;
+        mean[1] += w.pos[k * 2 + 1] * 0.25f;
+    }
+    if (handle_meets_held(mean)) return true;
+    const uint count = point_handle_count(w.type);
+    for (uint k = 0; k < count; k++)
+        if (handle_meets_held(&w.pos[k * 2])) return true;
+    return false;
+}
+
+void held_labels_draw() {
+    for (uint i = 0; i < held.count; i++) label(q_editor_widgets[held.widget[i]]);
+    held.count = 0;
+}
+
+void label_hold(uint index) {
+    const QEditorWidget &w = q_editor_widgets[index];
+    if (w.name[0] == '\0') return;
+    held.widget[held.count] = index;
+    held.box[held.count] = label_box(w);
+    held.count++;
+}
+
 }  // namespace
+
+void q_editor_canvas_labels_in_order(bool in_order) { labels_in_order = in_order; }
 
 void q_editor_canvas_grid(HInputState *input) {
     glDepthMask(GL_FALSE);
@@ -209,8 +312,18 @@ void q_editor_canvas_previews(HInputState *input) {
 }
 
 void q_editor_canvas_edit(HInputState *input) {
-    for (uint i = 0; i < q_editor_widget_count; i++) {
-        widget_edit(input, i);
-        if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
+    if (input->mode != HAM_DRAW || labels_in_order) {
+        for (uint i = 0; i < q_editor_widget_count; i++) {
+            widget_edit(input, i);
+            if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
+        }
+        return;
     }
+    held.count = 0;
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        if (held.count == kLabelsHeld || handles_meet_held(q_editor_widgets[i])) held_labels_draw();
+        widget_edit(input, i);
+        label_hold(i);
+    }
+    held_labels_draw();
 }
