@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,13 +210,16 @@ struct ScreenBox {
     }
 };
 
-// Screen units (pointer space) added around every box: more than a pixel.
-constexpr float kBoxMargin = 0.01f;
+// Screen units (pointer space, 2 across the window) added around every
+// box: more than a pixel at any window width over 1000.
+constexpr float kBoxMargin = 0.002f;
 // The point handle's mesh reaches 0.48 from its centre in x and y and 0.3
 // in z (its near half looks at most a few thousandths larger in the overlay).
 constexpr float kHandleReach = 0.5f * 0.025f * kHandleScale;
-// A glyph's outline lies within x 0 to 1.69 of its origin, y -0.33 to 1.28.
-constexpr float kGlyphRight = 1.75f, kGlyphBelow = 0.4f, kGlyphAbove = 1.35f;
+// A line's length (advances and spacing, the last glyph's right edge
+// included) bounds its outlines on the right; glyphs start at their origin
+// and reach from 0.33 below the baseline to 1.28 above it.
+constexpr float kGlyphRight = 0.1f, kGlyphBelow = 0.4f, kGlyphAbove = 1.35f;
 constexpr uint kLabelsHeld = 128;  // bounds the boxes each handle is checked against
 constexpr ScreenBox kEverywhere = {-1e30f, -1e30f, 1e30f, 1e30f};
 
@@ -233,10 +237,8 @@ bool labels_in_order = [] {
 
 // Where a label can draw: its text's box in the canvas, projected.
 ScreenBox label_box(const QEditorWidget &w) {
-    const size_t characters = std::strlen(w.name);
-    const float right =
-        quiver_text_line_length(1, 0.2f, w.name, ~0u) + 0.2f * float(characters) + kGlyphRight;
-    const float xs[2] = {-kGlyphRight, right}, ys[2] = {-kGlyphBelow, kGlyphAbove};
+    const float right = quiver_text_line_length(1, 0.2f, w.name, ~0u) + kGlyphRight;
+    const float xs[2] = {0, right}, ys[2] = {-kGlyphBelow, kGlyphAbove};
     ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
     for (float gx : xs)
         for (float gy : ys) {
@@ -250,23 +252,62 @@ ScreenBox label_box(const QEditorWidget &w) {
     return {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin};
 }
 
-bool handle_meets_held(const float *at) {
-    const float pos[3] = {at[0], at[1], 0};
-    float screen[2];
-    if (!(o_matrix_screen_position(o_matrix_get(), pos, screen) < 0)) return false;  // not drawn
-    const float r = kHandleReach * 1.01f + kBoxMargin;
-    const ScreenBox box = {screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r};
+bool box_meets_held(const ScreenBox &box) {
     for (uint i = 0; i < held.count; i++)
         if (held.box[i].meets(box)) return true;
     return false;
 }
 
-// Whether widget index's handles (as widget_edit draws them) could cover a
-// held label. The corner manipulators of squares and images are not
-// measured: they always let the held labels through first.
+bool handle_meets_held(const float *at) {
+    const float pos[3] = {at[0], at[1], 0};
+    float screen[2];
+    if (!(o_matrix_screen_position(o_matrix_get(), pos, screen) < 0)) return false;  // not drawn
+    const float r = kHandleReach * 1.01f + kBoxMargin;
+    return box_meets_held({screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r});
+}
+
+// The corner manipulator's eight icons stand on the square's corners and
+// edge midpoints, each within 0.55 of its size (0.025 * kHandleScale times
+// the square's view depth) in view units: the projection of the square's
+// box grown by that much in the canvas's units holds them all.
+bool corners_meet_held(const QEditorWidget &w) {
+    OMatrix *matrix = o_matrix_get();
+    const float *top = matrix->stack[matrix->depth];
+    float scale = 1e30f;
+    for (int c = 0; c < 3; c++)
+        scale =
+            std::min(scale, std::sqrt(top[c * 4] * top[c * 4] + top[c * 4 + 1] * top[c * 4 + 1] +
+                                      top[c * 4 + 2] * top[c * 4 + 2]));
+    const float centre[3] = {(w.pos[0] + w.pos[2]) / 2, (w.pos[1] + w.pos[3]) / 2, 0};
+    const float depth = -o_matrix_screen_position(matrix, centre, nullptr);
+    if (!(depth > 0) || !(scale > 0)) return true;
+    const float reach = 0.55f * 0.025f * kHandleScale * depth / scale;
+    const float xs[2] = {std::min(w.pos[0], w.pos[2]) - reach,
+                         std::max(w.pos[0], w.pos[2]) + reach};
+    const float ys[2] = {std::min(w.pos[1], w.pos[3]) - reach,
+                         std::max(w.pos[1], w.pos[3]) + reach};
+    const float zs[2] = {-reach, reach};
+    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (float x : xs)
+        for (float y : ys)
+            for (float z : zs) {
+                const float at[3] = {x, y, z};
+                float screen[2];
+                if (!(o_matrix_screen_position(matrix, at, screen) < 0)) return true;
+                box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
+                       std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
+            }
+    return box_meets_held(
+        {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin});
+}
+
+// Whether the widget's handles (as widget_edit draws them) could cover a
+// held label.
 bool handles_meet_held(const QEditorWidget &w) {
     if (held.count == 0) return false;
-    if (w.type == Q_ET_BACKGROUND_SQUARE || w.type == Q_ET_BACKGROUND_IMAGE) return true;
+    if ((w.type == Q_ET_BACKGROUND_SQUARE || w.type == Q_ET_BACKGROUND_IMAGE) &&
+        corners_meet_held(w))
+        return true;
     float mean[2] = {0, 0};
     for (int k = 0; k < 4; k++) {
         mean[0] += w.pos[k * 2] * 0.25f;

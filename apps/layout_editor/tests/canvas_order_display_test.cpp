@@ -28,6 +28,22 @@ protected:
         q_editor_action(input, nullptr);
         return GlPixels(0, 0, kWidth, kHeight);
     }
+
+    void expect_same_pictures() {
+        Frames(2);
+        const GlPixels in_order = drawn(true), held = drawn(false);
+        q_editor_canvas_labels_in_order(false);
+        const PixelRgba clear = in_order.at(0, 0);
+        int covered = 0, differing = 0;
+        for (int y = 0; y < kHeight; y++)
+            for (int x = 0; x < kWidth; x++) {
+                const PixelRgba p = in_order.at(x, y), q = held.at(x, y);
+                covered += p.r != clear.r || p.g != clear.g || p.b != clear.b;
+                differing += p.r != q.r || p.g != q.g || p.b != q.b;
+            }
+        EXPECT_GT(covered, kWidth * kHeight / 20);  // not a blank picture
+        EXPECT_EQ(differing, 0);
+    }
 };
 
 TEST_F(CanvasOrder, HeldLabelsDrawWhatLabelsInCallOrderDraw) {
@@ -52,19 +68,7 @@ TEST_F(CanvasOrder, HeldLabelsDrawWhatLabelsInCallOrderDraw) {
             added(k % 2 ? Q_ET_TEXT_BUTTON : Q_ET_ICON_BUTTON, -0.8f + 0.14f * float(k), -0.3f);
         std::snprintf(w->name, sizeof w->name, "w%d", k);
     }
-    Frames(2);
-    const GlPixels in_order = drawn(true), held = drawn(false);
-    q_editor_canvas_labels_in_order(false);
-    const PixelRgba clear = in_order.at(0, 0);
-    int covered = 0, differing = 0;
-    for (int y = 0; y < kHeight; y++)
-        for (int x = 0; x < kWidth; x++) {
-            const PixelRgba p = in_order.at(x, y), q = held.at(x, y);
-            covered += p.r != clear.r || p.g != clear.g || p.b != clear.b;
-            differing += p.r != q.r || p.g != q.g || p.b != q.b;
-        }
-    EXPECT_GT(covered, kWidth * kHeight / 20);  // not a blank picture
-    EXPECT_EQ(differing, 0);
+    expect_same_pictures();
 }
 
 }  // namespace
