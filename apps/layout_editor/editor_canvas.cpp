@@ -6,7 +6,11 @@
 // press on a panel never grabs a corner.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "editor_app.h"
 #include "editor_history.h"
@@ -211,17 +215,157 @@ void widget_edit(HInputState *input, uint index) {
     if (whole) selection_follow(index, w->pos[0] - was[0], w->pos[1] - was[1]);
 }
 
+constexpr float kLabelScale = 0.007f;
+
 void label(const QEditorWidget &w) {
     if (w.name[0] == '\0') return;
     OMatrix *matrix = o_matrix_get();
     o_matrix_push(matrix);
     o_matrix_translate(matrix, w.pos[0], w.pos[1], 0);
-    o_matrix_scale(matrix, 0.007f, 0.007f, 1);
+    o_matrix_scale(matrix, kLabelScale, kLabelScale, 1);
     quiver_text_line_draw(0, 0, 1, 0.2f, w.name, 1, 1, 1, 1, ~0u);
     o_matrix_pop(matrix);
 }
 
+// The draw pass holds labels back while handles are drawn, so the handles
+// (icons) and the labels (text) each come in runs that share their GL state
+// instead of switching program, blend and arrays at every widget. A label
+// is drawn before the first later handle whose screen box meets its own, so
+// every pair that could overlap keeps the order it had; pairs that cannot
+// overlap show the same pixels in either order.
+struct ScreenBox {
+    float x0, y0, x1, y1;
+    bool meets(const ScreenBox &o) const {
+        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+    }
+};
+
+// Screen units (pointer space, 2 across the window) added around every
+// box: more than a pixel at any window width over 1000.
+constexpr float kBoxMargin = 0.002f;
+// The point handle's mesh reaches 0.48 from its centre in x and y and 0.3
+// in z (its near half looks at most a few thousandths larger in the overlay).
+constexpr float kHandleReach = 0.5f * 0.025f * kHandleScale;
+// A line's length (advances and spacing, the last glyph's right edge
+// included) bounds its outlines on the right; glyphs start at their origin
+// and reach from 0.33 below the baseline to 1.28 above it.
+constexpr float kGlyphRight = 0.1f, kGlyphBelow = 0.4f, kGlyphAbove = 1.35f;
+constexpr uint kLabelsHeld = 128;  // bounds the boxes each handle is checked against
+constexpr ScreenBox kEverywhere = {-1e30f, -1e30f, 1e30f, 1e30f};
+
+struct HeldLabels {
+    uint widget[kLabelsHeld];
+    ScreenBox box[kLabelsHeld];
+    uint count;
+};
+HeldLabels held;
+
+bool labels_in_order = [] {
+    const char *path = std::getenv("QUIVER_DRAW");
+    return path != nullptr && std::strcmp(path, "reference") == 0;
+}();
+
+// Where a label can draw: its text's box in the canvas, projected.
+ScreenBox label_box(const QEditorWidget &w) {
+    const float right = quiver_text_line_length(1, 0.2f, w.name, ~0u) + kGlyphRight;
+    const float xs[2] = {0, right}, ys[2] = {-kGlyphBelow, kGlyphAbove};
+    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (float gx : xs)
+        for (float gy : ys) {
+            const float at[3] = {w.pos[0] + kLabelScale * gx, w.pos[1] + kLabelScale * gy, 0};
+            float screen[2];
+            // Behind the eye the projection says nothing: the box is everything.
+            if (!(o_matrix_screen_position(o_matrix_get(), at, screen) < 0)) return kEverywhere;
+            box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
+                   std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
+        }
+    return {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin};
+}
+
+bool box_meets_held(const ScreenBox &box) {
+    for (uint i = 0; i < held.count; i++)
+        if (held.box[i].meets(box)) return true;
+    return false;
+}
+
+bool handle_meets_held(const float *at) {
+    const float pos[3] = {at[0], at[1], 0};
+    float screen[2];
+    if (!(o_matrix_screen_position(o_matrix_get(), pos, screen) < 0)) return false;  // not drawn
+    const float r = kHandleReach * 1.01f + kBoxMargin;
+    return box_meets_held({screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r});
+}
+
+// The corner manipulator's eight icons stand on the square's corners and
+// edge midpoints, each within 0.55 of its size (0.025 * kHandleScale times
+// the square's view depth) in view units: the projection of the square's
+// box grown by that much in the canvas's units holds them all.
+bool corners_meet_held(const QEditorWidget &w) {
+    OMatrix *matrix = o_matrix_get();
+    const float *top = matrix->stack[matrix->depth];
+    float scale = 1e30f;
+    for (int c = 0; c < 3; c++)
+        scale =
+            std::min(scale, std::sqrt(top[c * 4] * top[c * 4] + top[c * 4 + 1] * top[c * 4 + 1] +
+                                      top[c * 4 + 2] * top[c * 4 + 2]));
+    const float centre[3] = {(w.pos[0] + w.pos[2]) / 2, (w.pos[1] + w.pos[3]) / 2, 0};
+    const float depth = -o_matrix_screen_position(matrix, centre, nullptr);
+    if (!(depth > 0) || !(scale > 0)) return true;
+    const float reach = 0.55f * 0.025f * kHandleScale * depth / scale;
+    const float xs[2] = {std::min(w.pos[0], w.pos[2]) - reach,
+                         std::max(w.pos[0], w.pos[2]) + reach};
+    const float ys[2] = {std::min(w.pos[1], w.pos[3]) - reach,
+                         std::max(w.pos[1], w.pos[3]) + reach};
+    const float zs[2] = {-reach, reach};
+    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
+    for (float x : xs)
+        for (float y : ys)
+            for (float z : zs) {
+                const float at[3] = {x, y, z};
+                float screen[2];
+                if (!(o_matrix_screen_position(matrix, at, screen) < 0)) return true;
+                box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
+                       std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
+            }
+    return box_meets_held(
+        {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin});
+}
+
+// Whether the widget's handles (as widget_edit draws them) could cover a
+// held label.
+bool handles_meet_held(const QEditorWidget &w) {
+    if (held.count == 0) return false;
+    if ((w.type == Q_ET_BACKGROUND_SQUARE || w.type == Q_ET_BACKGROUND_IMAGE) &&
+        corners_meet_held(w))
+        return true;
+    float mean[2] = {0, 0};
+    for (int k = 0; k < 4; k++) {
+        mean[0] += w.pos[k * 2] * 0.25f;
+        mean[1] += w.pos[k * 2 + 1] * 0.25f;
+    }
+    if (handle_meets_held(mean)) return true;
+    const uint count = point_handle_count(w.type);
+    for (uint k = 0; k < count; k++)
+        if (handle_meets_held(&w.pos[k * 2])) return true;
+    return false;
+}
+
+void held_labels_draw() {
+    for (uint i = 0; i < held.count; i++) label(q_editor_widgets[held.widget[i]]);
+    held.count = 0;
+}
+
+void label_hold(uint index) {
+    const QEditorWidget &w = q_editor_widgets[index];
+    if (w.name[0] == '\0') return;
+    held.widget[held.count] = index;
+    held.box[held.count] = label_box(w);
+    held.count++;
+}
+
 }  // namespace
+
+void q_editor_canvas_labels_in_order(bool in_order) { labels_in_order = in_order; }
 
 void q_editor_canvas_grid(HInputState *input) {
     glDepthMask(GL_FALSE);
@@ -239,8 +383,18 @@ void q_editor_canvas_previews(HInputState *input) {
 }
 
 void q_editor_canvas_edit(HInputState *input) {
-    for (uint i = 0; i < q_editor_widget_count; i++) {
-        widget_edit(input, i);
-        if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
+    if (input->mode != HAM_DRAW || labels_in_order) {
+        for (uint i = 0; i < q_editor_widget_count; i++) {
+            widget_edit(input, i);
+            if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
+        }
+        return;
     }
+    held.count = 0;
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        if (held.count == kLabelsHeld || handles_meet_held(q_editor_widgets[i])) held_labels_draw();
+        widget_edit(input, i);
+        label_hold(i);
+    }
+    held_labels_draw();
 }

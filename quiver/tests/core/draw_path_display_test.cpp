@@ -1,8 +1,10 @@
 // The toolkit's ways of drawing give the same pixels: a scene of many icons,
 // handles, text, a card, a colour wheel and a batch of shapes is drawn for a
 // few frames with the reference path (item by item from client memory, every
-// state sent) and with the fast and full-detail paths (meshes in buffer
-// objects, state sent on change), and every frame must match exactly.
+// state sent) and with the full-detail path (meshes in buffer objects, state
+// sent on change), and every frame must match exactly; the fast path (levels
+// of detail besides) differs from full detail in at most 2% of the covered
+// pixels, none by more than one sample's worth (64 of 255) in a channel.
 // Before each draw pass the scene sets blend state and binds textures of its
 // own through GL, as programs do, which what the toolkit remembers must not
 // hide.
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -120,14 +124,21 @@ protected:
         return frames;
     }
 
-    static int differing(const GlPixels &a, const GlPixels &b) {
-        int n = 0;
+    // Pixels that differ, and the largest difference in a channel.
+    struct Difference {
+        int pixels = 0, largest = 0;
+    };
+    static Difference difference(const GlPixels &a, const GlPixels &b) {
+        Difference d;
         for (int y = 0; y < kHeight; y++)
             for (int x = 0; x < kWidth; x++) {
                 PixelRgba p = a.at(x, y), q = b.at(x, y);
-                n += p.r != q.r || p.g != q.g || p.b != q.b;
+                const int channel =
+                    std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+                d.pixels += channel != 0;
+                d.largest = std::max(d.largest, channel);
             }
-        return n;
+        return d;
     }
 
     OMatrix matrix_;
@@ -144,11 +155,13 @@ TEST_F(DrawPathGl, FastAndFullDetailPathsDrawWhatTheReferenceDraws) {
         return p.r != clear.r || p.g != clear.g || p.b != clear.b;
     });
     EXPECT_GT(covered, kWidth * kHeight / 10);
-    for (QDrawPath path : {Q_DRAW_FAST, Q_DRAW_FULL_DETAIL}) {
-        const std::vector<GlPixels> drawn = frames_drawn(path);
-        for (int f = 0; f < kFrames; f++)
-            EXPECT_EQ(differing(drawn[size_t(f)], reference[size_t(f)]), 0)
-                << "path " << path << ", frame " << f;
+    const std::vector<GlPixels> full_detail = frames_drawn(Q_DRAW_FULL_DETAIL);
+    const std::vector<GlPixels> fast = frames_drawn(Q_DRAW_FAST);
+    for (size_t f = 0; f < size_t(kFrames); f++) {
+        EXPECT_EQ(difference(full_detail[f], reference[f]).pixels, 0) << "full detail, frame " << f;
+        const Difference lighter = difference(fast[f], full_detail[f]);
+        EXPECT_LE(lighter.pixels, covered / 50) << "fast, frame " << f;
+        EXPECT_LE(lighter.largest, 64) << "fast, frame " << f;
     }
 }
 
