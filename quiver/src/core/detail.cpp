@@ -63,15 +63,6 @@ float q_detail_facing(const OMatrix *matrix, float x, float y, float z) {
     return std::fabs(v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]) / (lv * la);
 }
 
-float q_detail_eye_distance(const OMatrix *matrix, float x, float y, float z) {
-    const float *t = matrix->stack[matrix->depth];
-    float v[3];
-    for (int r = 0; r < 3; r++) v[r] = t[r] * x + t[4 + r] * y + t[8 + r] * z + t[12 + r];
-    float la = std::sqrt(t[8] * t[8] + t[9] * t[9] + t[10] * t[10]);
-    if (!(la > 0)) return 0;
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) / la;
-}
-
 void q_detail_level_force(int level) { g_forced = level < 0 ? -1 : level; }
 
 int q_detail_level_forced(void) { return g_forced; }

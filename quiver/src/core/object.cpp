@@ -192,13 +192,9 @@ uint q_object_level(uint icon, float pixels, bool facing) {
                                                                   : QUIVER_ICON_LEVELS - 1;
     const float(*sizes)[QUIVER_ICON_COUNT] =
         facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
-    uint lightest = 0;  // of those within their size (a size of 0: never)
-    for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
-        if (sizes[level][icon] > 0 && pixels <= sizes[level][icon] &&
-            quiver_icon_level_vertex_counts[level][icon] <
-                quiver_icon_level_vertex_counts[lightest][icon])
-            lightest = level;
-    return lightest;
+    for (uint level = QUIVER_ICON_LEVELS - 1; level > 0; level--)
+        if (pixels <= sizes[level][icon]) return level;
+    return 0;
 }
 
 const OArraySection *q_object_level_section(uint icon, uint level) {
@@ -284,9 +280,7 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     uint level = 0;
     if (q_draw_path() == Q_DRAW_FAST) {
         float pixels = q_detail_pixels(matrix, q_detail_viewport(), x, y, z, scale);
-        bool facing =
-            q_detail_facing(matrix, x, y, z) >= kFacingCosine &&
-            q_detail_eye_distance(matrix, x, y, z) >= QUIVER_ICON_FRONT_DISTANCE * std::fabs(scale);
+        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine;
         level = q_object_level(icon, pixels, facing);
     }
     const LevelMesh &mesh = g.levels[level][icon];

@@ -19,8 +19,6 @@ float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float 
 // The cosine of the angle between the model-view top's z axis and the line
 // from (x, y, z) to the eye: 1 when a thing there faces the eye squarely.
 float q_detail_facing(const OMatrix *matrix, float x, float y, float z);
-// How far (x, y, z) is from the eye, in lengths of the model-view top's z axis.
-float q_detail_eye_distance(const OMatrix *matrix, float x, float y, float z);
 
 // For measuring and tests: the fast path draws this level (clamped to the
 // coarsest there is) whatever the size; -1 goes back to choosing by size.
