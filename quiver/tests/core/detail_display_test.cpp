@@ -77,6 +77,7 @@ TEST_F(DetailGl, EveryIconStaysWithinTheBoundAtTheProgramsSizesAndTheLevelsLimit
         }
     }
     EXPECT_GT(coarser, QUIVER_ICON_COUNT) << "the coarser levels should be in use";
+    EXPECT_GT(q_object_level(5, 15, true), 0u) << "the editor's point handles";
 }
 
 TEST_F(DetailGl, TheGlyphsStayWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
