@@ -16,10 +16,17 @@ extern "C" {
 
 extern const uint quiver_icon_vertex_counts[QUIVER_ICON_COUNT]; /* multiples of 3 */
 extern const float *const quiver_icon_vertex_arrays[QUIVER_ICON_COUNT]; /* count x 7 floats */
-/* Every icon in QUIVER_ICON_LEVELS levels of detail, level 0 the full mesh
- * above, each coarser one lighter; a level that could be no lighter than the
- * one before repeats it (the same array). */
-#define QUIVER_ICON_LEVELS 4
+/* Every icon in QUIVER_ICON_LEVELS levels of detail: levels 0 to 3 by
+ * thinning, level 0 the full mesh above, each coarser one lighter; a level
+ * that could be no lighter than the one before repeats it (the same array).
+ * Levels 4 to 7 are the fronts of levels 0 to 3: without the triangles that
+ * face away from every eye within QUIVER_ICON_FRONT_DEGREES of the icon's z
+ * axis and at least QUIVER_ICON_FRONT_DISTANCE icon widths away (a front with
+ * nothing dropped repeats its level). They are drawn only for such eyes. */
+#define QUIVER_ICON_LEVELS 8
+#define QUIVER_ICON_THINNED_LEVELS 4
+#define QUIVER_ICON_FRONT_DEGREES 10.0f
+#define QUIVER_ICON_FRONT_DISTANCE 8.0f
 extern const uint quiver_icon_level_vertex_counts[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
 extern const float *const quiver_icon_level_vertex_arrays[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
 /* A lighting sphere map, rows bottom-up, sampled with the view normal * 0.5 + 0.5. */

@@ -145,13 +145,21 @@ int main(int argc, char **argv) {
     IconSizes turned = facing;
     for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
         for (uint level = 1; level < QUIVER_ICON_LEVELS; level++) {
-            bool repeated = quiver_icon_level_vertex_arrays[level][i] ==
-                            quiver_icon_level_vertex_arrays[level - 1][i];
-            // a repeated level is the finer one again (level 0 never needs a size)
-            facing[level][i] =
-                repeated ? facing[level - 1][i] : icon_limit(scene, i, level, kFacingLooks);
-            turned[level][i] =
-                repeated ? turned[level - 1][i] : icon_limit(scene, i, level, kLooks);
+            // a repeated level is the one it repeats again (level 0 never needs a size)
+            uint same = level;
+            for (uint k = 0; k < level && same == level; k++)
+                if (quiver_icon_level_vertex_arrays[k][i] ==
+                    quiver_icon_level_vertex_arrays[level][i])
+                    same = k;
+            // front levels hold only for an eye in front
+            const bool front = level >= QUIVER_ICON_THINNED_LEVELS;
+            if (same < level) {
+                facing[level][i] = same == 0 ? 0 : facing[same][i];
+                turned[level][i] = same == 0 || front ? 0 : turned[same][i];
+                continue;
+            }
+            facing[level][i] = icon_limit(scene, i, level, kFacingLooks);
+            turned[level][i] = front ? 0 : icon_limit(scene, i, level, kLooks);
         }
         std::printf("icon %2u (%u triangles):", i, quiver_icon_vertex_counts[i] / 3);
         for (uint level = 1; level < QUIVER_ICON_LEVELS; level++) {

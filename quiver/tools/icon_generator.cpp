@@ -15,9 +15,13 @@
 // balls, then round its curves), noted with the widest gap between it and the
 // full mesh in icon units. Up to which size in pixels a level looks like the
 // full mesh is measured on screen (quiver_detail_sizes). A level no lighter
-// than the one before it is that level again.
+// than the one before it is that level again. Each of these comes again as a
+// front level: without the triangles that face away from every eye an icon
+// facing the eye can have (icon_meshes.h), which the icon's closed solids
+// hide behind their front with or without depth testing.
 #include "ambit.h"
 #include "icon_mesh.h"
+#include "icon_meshes.h"
 #include "tool_options.h"
 
 #include <algorithm>
@@ -33,10 +37,11 @@ using namespace icon;
 
 constexpr int kIconCount = 82;
 constexpr int kLightSize = 128;
-constexpr int kLevels = 4;  // QUIVER_ICON_LEVELS
+constexpr int kThinned = 4;            // levels by thinning
+constexpr int kLevels = 2 * kThinned;  // QUIVER_ICON_LEVELS: then their front levels
 // Level 1 thins only across tubes and balls, which keeps every outline seen
 // from the front; the others thin round curves too.
-const Detail kLevelDetail[kLevels] = {{1, 1}, {1, 0}, {0.7f, 0}, {0.45f, 0}};
+const Detail kLevelDetail[kThinned] = {{1, 1}, {1, 0}, {0.7f, 0}, {0.45f, 0}};
 
 // Common depths: flat symbols and the bevel of their edges.
 constexpr float kDepth = 0.08f;
@@ -558,6 +563,33 @@ const IconDef kIcons[kIconCount] = {
 };
 
 // Back to front as seen from +z: the nearest triangles come last.
+// Drops the triangles that face away from every eye within
+// QUIVER_ICON_FRONT_DEGREES of +z and at least QUIVER_ICON_FRONT_DISTANCE
+// away: for such an eye e and each corner p, (e - p) . n < 0, where n is the
+// triangle's outward normal (its corners' normals tell outward). The worst
+// eye is the nearest, turned as far towards n as the cone allows.
+void keep_front(std::vector<float> &data) {
+    const float cone = QUIVER_ICON_FRONT_DEGREES * kPi / 180;
+    std::vector<float> kept;
+    for (size_t t = 0; t + 21 <= data.size(); t += 21) {
+        const float *v = &data[t];
+        V3 a{v[0], v[1], v[2]}, b{v[7], v[8], v[9]}, c{v[14], v[15], v[16]};
+        V3 outward{v[3] + v[10] + v[17], v[4] + v[11] + v[18], v[5] + v[12] + v[19]};
+        V3 n = cross(b - a, c - a);
+        bool away = length(n) > 1e-12f;
+        if (away) {
+            n = normalized(n);
+            if (dot(n, outward) < 0) n = n * -1;
+            float from_z = std::acos(std::clamp(n.z, -1.0f, 1.0f));
+            float nearest = std::cos(std::max(from_z - cone, 0.0f));  // the eye's most along n
+            for (V3 p : {a, b, c})
+                away = away && QUIVER_ICON_FRONT_DISTANCE * nearest - dot(p, n) < 0;
+        }
+        if (!away) kept.insert(kept.end(), v, v + 21);
+    }
+    data.swap(kept);
+}
+
 void sort_back_to_front(std::vector<float> &data) {
     size_t count = data.size() / 21;
     std::vector<size_t> order(count);
@@ -639,14 +671,39 @@ bool write_tables(const char *path) {
             return false;
         }
         std::vector<float> previous;
+        std::vector<float> thinned[kThinned];
         for (int level = 0; level < kLevels; level++) {
-            detail() = kLevelDetail[level];
             Mesh m;
-            kIcons[i].build(m);
-            sort_back_to_front(m.data);
-            float gap = detail().error;
-            detail() = Detail{};
-            if (level > 0 && m.data.size() >= previous.size()) {
+            float gap = 0;
+            bool repeated = false;
+            const bool front = level >= kThinned;
+            if (front) {
+                // the front of its thinned level; when none is dropped, that level
+                const int of = level - kThinned;
+                const size_t ii = size_t(i);
+                if (of > 0 && names[of][ii] == names[of - 1][ii]) {
+                    names[level].push_back(names[level - 1].back());
+                    level_counts[level].push_back(level_counts[level - 1].back());
+                    continue;
+                }
+                m.data = thinned[of];
+                keep_front(m.data);
+                if (m.data.size() >= thinned[of].size()) {
+                    names[level].push_back(names[of][ii]);
+                    level_counts[level].push_back(level_counts[of][ii]);
+                    continue;
+                }
+            } else {
+                detail() = kLevelDetail[level];
+                kIcons[i].build(m);
+                sort_back_to_front(m.data);
+                gap = detail().error;
+                detail() = Detail{};
+                thinned[level] = m.data;
+                repeated = level > 0 && m.data.size() >= previous.size();
+                if (!repeated) previous = m.data;
+            }
+            if (repeated) {
                 names[level].push_back(names[level - 1].back());
                 level_counts[level].push_back(level_counts[level - 1].back());
                 continue;
@@ -661,8 +718,12 @@ bool write_tables(const char *path) {
                 std::fprintf(f, "// %d: %s\n", i, kIcons[i].name);
             } else {
                 level_total += m.vertex_count();
-                std::fprintf(f, "// %d, level %d: within %.4f of the full mesh\n", i, level,
-                             double(gap));
+                if (front)
+                    std::fprintf(f, "// %d, level %d: the front of level %d\n", i, level,
+                                 level - kThinned);
+                else
+                    std::fprintf(f, "// %d, level %d: within %.4f of the full mesh\n", i, level,
+                                 double(gap));
             }
             std::fprintf(f, "const float %s[%zu] = {\n", name.c_str(), m.data.size());
             for (size_t k = 0; k < m.data.size(); k++) {
@@ -670,7 +731,6 @@ bool write_tables(const char *path) {
                 std::fputs(k % 21 == 20 ? ",\n" : ",", f);
             }
             std::fprintf(f, "};\n\n");
-            previous = m.data;
         }
     }
     std::fprintf(f,

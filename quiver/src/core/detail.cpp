@@ -19,6 +19,17 @@ bool to_pixels(const float *mvp, QViewport v, const float p[3], float out[2]) {
     return true;
 }
 
+// projection x top, as the shaders get it
+void mvp_of(const OMatrix *matrix, float *mvp) {
+    const float *top = matrix->stack[matrix->depth];
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++) {
+            float s = 0;
+            for (int k = 0; k < 4; k++) s += matrix->projection[k * 4 + r] * top[c * 4 + k];
+            mvp[c * 4 + r] = s;
+        }
+}
+
 }  // namespace
 
 QViewport q_detail_viewport(void) {
@@ -30,15 +41,8 @@ QViewport q_detail_viewport(void) {
 float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float y, float z,
                       float length) {
     const float kUnknown = 1e30f;
-    const float *top = matrix->stack[matrix->depth];
-    // projection x top, as the shaders get it
     float mvp[16];
-    for (int c = 0; c < 4; c++)
-        for (int r = 0; r < 4; r++) {
-            float s = 0;
-            for (int k = 0; k < 4; k++) s += matrix->projection[k * 4 + r] * top[c * 4 + k];
-            mvp[c * 4 + r] = s;
-        }
+    mvp_of(matrix, mvp);
     float h = std::fabs(length) * 0.5f, best = 0;
     for (int axis = 0; axis < 2; axis++) {
         float a[3] = {x, y, z}, b[3] = {x, y, z};
@@ -61,6 +65,48 @@ float q_detail_facing(const OMatrix *matrix, float x, float y, float z) {
     float la = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     if (!(lv > 0) || !(la > 0)) return 0;
     return std::fabs(v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]) / (lv * la);
+}
+
+QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
+                        float sz) {
+    float m[16];
+    mvp_of(matrix, m);
+    // projection x top x translate x scale
+    for (int r = 0; r < 4; r++) {
+        m[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
+        m[r] *= sx;
+        m[4 + r] *= sy;
+        m[8 + r] *= sz;
+    }
+    // The centre of projection is what clip x, y and w are all 0 at: the
+    // cross product of those three rows.
+    const int rows[3] = {0, 1, 3};
+    double e[4];
+    for (int c = 0; c < 4; c++) {
+        int k[3], n = 0;
+        for (int q = 0; q < 4; q++)
+            if (q != c) k[n++] = q;
+        double a[3][3];
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++) a[i][j] = m[k[j] * 4 + rows[i]];
+        double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        e[c] = c % 2 ? -det : det;
+    }
+    double length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    QDetailEye out = {0, 0};
+    if (!(length > 0)) return out;
+    if (std::fabs(e[3]) > 1e-9 * length) {  // a point
+        out.distance = float(length / std::fabs(e[3]));
+        out.facing = float(e[2] / e[3] / out.distance);
+    } else {  // at infinity, on the side where depth falls
+        double depth = m[2] * e[0] + m[6] * e[1] + m[10] * e[2];
+        out.distance = 1e30f;
+        out.facing = float((depth < 0 ? e[2] : -e[2]) / length);
+    }
+    if (!std::isfinite(out.facing) || !std::isfinite(out.distance)) out = {0, 0};
+    return out;
 }
 
 void q_detail_level_force(int level) { g_forced = level < 0 ? -1 : level; }

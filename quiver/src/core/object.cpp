@@ -192,9 +192,13 @@ uint q_object_level(uint icon, float pixels, bool facing) {
                                                                   : QUIVER_ICON_LEVELS - 1;
     const float(*sizes)[QUIVER_ICON_COUNT] =
         facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
-    for (uint level = QUIVER_ICON_LEVELS - 1; level > 0; level--)
-        if (pixels <= sizes[level][icon]) return level;
-    return 0;
+    uint lightest = 0;  // of those within their size (a size of 0: never)
+    for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
+        if (sizes[level][icon] > 0 && pixels <= sizes[level][icon] &&
+            quiver_icon_level_vertex_counts[level][icon] <
+                quiver_icon_level_vertex_counts[lightest][icon])
+            lightest = level;
+    return lightest;
 }
 
 const OArraySection *q_object_level_section(uint icon, uint level) {
@@ -280,7 +284,12 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     uint level = 0;
     if (q_draw_path() == Q_DRAW_FAST) {
         float pixels = q_detail_pixels(matrix, q_detail_viewport(), x, y, z, scale);
-        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine;
+        // the front levels' rule (icon_meshes.h) taken in the icon's own
+        // space, so a sheared or mirrored frame counts; unflattened, which
+        // only moves the eye further in front
+        const QDetailEye eye = q_detail_eye(matrix, x, y, z, scale, scale, scale);
+        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine &&
+                      eye.facing >= kFacingCosine && eye.distance >= QUIVER_ICON_FRONT_DISTANCE;
         level = q_object_level(icon, pixels, facing);
     }
     const LevelMesh &mesh = g.levels[level][icon];

@@ -19,6 +19,16 @@ float q_detail_pixels(const OMatrix *matrix, QViewport viewport, float x, float 
 // The cosine of the angle between the model-view top's z axis and the line
 // from (x, y, z) to the eye: 1 when a thing there faces the eye squarely.
 float q_detail_facing(const OMatrix *matrix, float x, float y, float z);
+// Where the eye is for a thing drawn at (x, y, z) of matrix, scaled by (sx,
+// sy, sz): the cosine of the angle between its z axis and the line to the
+// eye, and the eye's distance, both in its own scaled space (so a shear or
+// mirror in the matrix counts); the distance is infinite for a parallel
+// projection, and facing 0 where nothing is known.
+struct QDetailEye {
+    float facing, distance;
+};
+QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
+                        float sz);
 
 // For measuring and tests: the fast path draws this level (clamped to the
 // coarsest there is) whatever the size; -1 goes back to choosing by size.

@@ -5,6 +5,8 @@
 
 #include "quiver.h"
 
+#include "icon_meshes.h"
+
 #include <cstdint>
 
 #define Q_OBJECT_LIGHTS 256 /* one light per pointer index */
@@ -46,9 +48,11 @@ OShader *q_object_shader(void);
 // Levels of detail. A draw on the fast path takes the lightest level that
 // looks like the full mesh at the icon's width in pixels (detail_sizes.h),
 // facing the eye (its z axis within Q_OBJECT_FACING_DEGREES of the line of
-// sight, so only its front outline shows) or turned; the other paths,
-// unknown icons and large icons take level 0, the full mesh.
-#define Q_OBJECT_FACING_DEGREES 10.0f
+// sight, so only its front outline shows, and the eye at least
+// QUIVER_ICON_FRONT_DISTANCE icon widths away, so the front levels hold) or
+// turned; the other paths, unknown icons and large icons take level 0, the
+// full mesh.
+#define Q_OBJECT_FACING_DEGREES QUIVER_ICON_FRONT_DEGREES
 uint q_object_level(uint icon, float pixels, bool facing);
 // Where a level's triangles are (level 0: q_object_section); null before
 // quiver_object_init or out of range.

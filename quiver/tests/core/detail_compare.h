@@ -102,12 +102,15 @@ inline Difference compare(const GlPixels &full, const GlPixels &coarse, PixelRgb
 }
 
 // How an icon is seen: far from every pointer (flat, unlit), pressed
-// halfway flat by a pointer near it, at full depth and lit (these three
-// facing the eye as far off as Q_OBJECT_FACING_DEGREES allows), and so
+// halfway flat by a pointer near it, at full depth and lit, lit with lines
+// drawn after it through it at several depths (a scene's edges that meet a
+// handle, as a box corner meets its point handle: where a level's surface
+// lies behind or before the full one, they show or hide otherwise; these
+// four facing the eye as far off as Q_OBJECT_FACING_DEGREES allows), and so
 // turned (as manipulators turn their handles) that its sides show.
-enum Look { FAR, NEAR, LIT, TURNED };
-constexpr Look kFacingLooks[] = {FAR, NEAR, LIT};
-constexpr Look kLooks[] = {FAR, NEAR, LIT, TURNED};
+enum Look { FAR, NEAR, LIT, CROSSED, TURNED };
+constexpr Look kFacingLooks[] = {FAR, NEAR, LIT, CROSSED};
+constexpr Look kLooks[] = {FAR, NEAR, LIT, CROSSED, TURNED};
 
 // The scenes both ways. Needs the GL session (quiver_gl_start) first.
 class Scene {
@@ -145,13 +148,27 @@ public:
         } else {
             o_matrix_rotate(nullptr, Q_OBJECT_FACING_DEGREES * 0.99f, 0.7071f, 0.7071f, 0);
         }
-        quiver_object_draw(&input_, i, 0, 0, 0, size / kPixelsPerUnit,
-                           look == LIT || look == TURNED ? 1 : 0, i % 2 ? tint : nullptr);
+        const float scale = size / kPixelsPerUnit;
+        quiver_object_draw(&input_, i, 0, 0, 0, scale, look == FAR || look == NEAR ? 0 : 1,
+                           i % 2 ? tint : nullptr);
+        if (look == CROSSED) crossing_lines(scale);
         glDisable(GL_DEPTH_TEST);
         o_matrix_set(previous);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         q_draw_path_set(was);
         return target_.shown(kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half);
+    }
+
+    // White lines across the icon's box at depths from its back to its front
+    // (icon units), depth tested against it.
+    static void crossing_lines(float scale) {
+        for (int k = 0; k <= 10; k++) {
+            const float z = (float(k) * 0.05f - 0.2f) * scale,
+                        y = (float(k) * 0.07f - 0.35f) * scale;
+            o_primitive_line_3d(-0.55f * scale, y, z, 0.55f * scale, y, z, 1, 1, 1, 1);
+            o_primitive_line_3d(y, -0.55f * scale, z, y, 0.55f * scale, z, 1, 1, 1, 1);
+        }
+        o_primitive_line_flush();
     }
 
     // The glyph set in lines at a cap height in pixels, on one path.

@@ -21,9 +21,10 @@ namespace {
 
 using namespace detail_compare;
 
-// Icon widths in pixels the programs draw: the editor's point handles (15),
-// buttons and handles of the gallery and the demo, and large ones.
-const float kIconSizes[] = {6, 10, 15, 20, 28, 40, 64, 120};
+// Icon widths in pixels the programs draw: the demo's point handles (8), the
+// editor's (15), buttons and handles of the gallery and the demo, and large
+// ones.
+const float kIconSizes[] = {6, 8, 10, 15, 20, 28, 40, 64, 120};
 // Cap heights in pixels: the toolkit's text size in a 1200-pixel-wide window
 // (4.2), the gallery's (4.9), the widget size of the batch test, headings.
 const float kCapHeights[] = {3, 4.2f, 4.9f, 7, 9.3f, 14, 20, 40};

@@ -62,4 +62,37 @@ TEST(DetailFacing, TheCosineBetweenTheZAxisAndTheLineOfSight) {
     EXPECT_NEAR(q_detail_facing(&m, 1, 0, 0), 1 / std::sqrt(2.0f), 1e-4);
 }
 
+// The eye seen from the thing itself: its back, a mirror and a parallel
+// projection are told apart, and distances are in its own scaled lengths.
+TEST(DetailEye, WhereTheEyeIsInTheThingsOwnSpace) {
+    struct Case {
+        const char *what;
+        float turn_x, mirror_z, x, scale, z_scale, facing, distance;
+    };
+    const Case cases[] = {
+        {"square on, a handle of 0.025 is 40 of its widths away", 0, 1, 0, 0.025f, 0.025f, 1, 40},
+        {"turned 60 degrees", 60, 1, 0, 1, 1, 0.5f, 1},
+        {"seen from behind", 180, 1, 0, 1, 1, -1, 1},
+        {"mirrored in z, its back faces the eye", 0, -1, 0, 1, 1, -1, 1},
+        {"off to the side", 0, 1, 1, 1, 1, 1 / std::sqrt(2.0f), std::sqrt(2.0f)},
+        {"flattened to a tenth, the eye is ten times as far in its z", 0, 1, 0, 1, 0.1f, 1, 10},
+    };
+    for (const Case &c : cases) {
+        OMatrix m = flat_view();
+        o_matrix_rotate(&m, c.turn_x, 1, 0, 0);
+        o_matrix_scale(&m, 1, 1, c.mirror_z);
+        const QDetailEye eye = q_detail_eye(&m, c.x, 0, 0, c.scale, c.scale, c.z_scale);
+        EXPECT_NEAR(eye.facing, c.facing, 1e-3) << c.what;
+        EXPECT_NEAR(eye.distance, c.distance, c.distance * 1e-3) << c.what;
+    }
+    OMatrix parallel;
+    o_matrix_identity(&parallel);
+    for (int k = 0; k < 16; k++)  // parallel, looking down -z as GL does
+        parallel.projection[k] = k % 5 == 0 ? (k == 10 ? -1.0f : 1.0f) : 0.0f;
+    parallel.mvp_valid = FALSE;
+    const QDetailEye eye = q_detail_eye(&parallel, 0.5f, 0, 0, 0.1f, 0.1f, 0.1f);
+    EXPECT_NEAR(eye.facing, 1, 1e-4);
+    EXPECT_GT(eye.distance, 1e20f);
+}
+
 }  // namespace
