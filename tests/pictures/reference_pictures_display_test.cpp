@@ -7,6 +7,7 @@
 #include "picture_scenes.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -23,6 +24,7 @@ TEST_P(ReferencePicture, MatchesItsCommittedPicture) {
     ASSERT_TRUE(picture_render(scene, "", &actual, &error)) << error;
     const std::string reference = std::string(PICTURES_REFERENCE_DIR) + "/" + scene.name + ".png";
     if (const char *update = std::getenv("PICTURES_UPDATE"); update && *update == '1') {
+        std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
         ASSERT_TRUE(picture_save(reference, actual)) << reference;
         std::printf("wrote %s\n", reference.c_str());
         return;
