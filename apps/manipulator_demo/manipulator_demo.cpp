@@ -211,7 +211,9 @@ void mode_values(const Values &v, uint k, ValueRun *runs) {
 // mode whose values changed since the last line: its label and the values,
 // for people and tests to read.
 void values_report(HInputState *input) {
-    static Values reported;
+    // From the values the demo starts with, so the first release reports
+    // only what a drag changed.
+    static Values reported = demo.v;
     bool released = false;
     for (uint i = 0; i < input->pointer_count; i++)
         released = released || (input->pointers[i].last_button[0] && !input->pointers[i].button[0]);

@@ -27,8 +27,15 @@ void *operator new(size_t size) {
     if (void *p = malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+// The nothrow form too (std::stable_sort's buffer), so every delete below
+// frees what this malloc gave.
+void *operator new(size_t size, const std::nothrow_t &) noexcept {
+    allocations++;
+    return malloc(size ? size : 1);
+}
 void operator delete(void *p) noexcept { free(p); }
 void operator delete(void *p, size_t) noexcept { free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { free(p); }
 
 uint64_t allocations_since_last_read() { return allocations.exchange(0); }
 
