@@ -185,7 +185,14 @@ TEST_P(DemoModes, PickedFromTheMenuItsHandleDragsTheValueTheWayTheModeSays) {
             ASSERT_TRUE(program_.move_seen(x + dx * float(step) / 8, y + dy * float(step) / 8));
         dragged = program_.capture();
         ASSERT_TRUE(program_.input_seen("-b1"));  // the frames after the release reported it
-        if (count_of(report) > reports) handle = blobs[i];
+        if (count_of(report) <= reports) continue;
+        // A rotation the rings snapped back to its start (a slow frame can
+        // leave the drag at a catch point) is not yet the drag looked for.
+        if (mode == 12) {
+            const std::vector<float> r = last_values(program_.output(), label);
+            if (r.size() == 6 && std::fabs(r[0] - 1) + std::fabs(r[4] - 1) <= 0.01f) continue;
+        }
+        handle = blobs[i];
     }
     ASSERT_GE(handle.first, 0) << label << ": no drag from the " << blobs.size()
                                << " places tried held a handle\n"
