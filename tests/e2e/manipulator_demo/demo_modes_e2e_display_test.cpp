@@ -175,8 +175,10 @@ TEST_P(DemoModes, PickedFromTheMenuItsHandleDragsTheValueTheWayTheModeSays) {
         // outwards from the centre and a little round
         const float r = std::hypot(x, y);
         // (from the centre: up and left, where no marker of the normal stands)
-        dx = r > 0.02f ? (0.08f * x - 0.03f * y) / r : -0.2f;
-        dy = r > 0.02f ? (0.08f * y + 0.03f * x) / r : 0.2f;
+        // (the rotation's rings turn with motion along them: mostly round)
+        const float out = mode == 12 ? 0.03f : 0.08f, round = mode == 12 ? 0.08f : 0.03f;
+        dx = r > 0.02f ? (out * x - round * y) / r : -0.2f;
+        dy = r > 0.02f ? (out * y + round * x) / r : 0.2f;
         const size_t reports = count_of(report);
         ASSERT_TRUE(program_.move_seen(x, y));
         before = program_.capture();
