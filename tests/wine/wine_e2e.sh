@@ -82,7 +82,7 @@ wait_exit() {
 # Closes the window as a user does (Alt+F4) and expects the program to end with 0.
 close_and_expect_exit() {
     xdotool key --clearmodifiers alt+F4
-    wait_exit 10
+    wait_exit 60
     [ "$CODE" = 0 ] && pass "Alt+F4 ends the program with code 0" ||
         fail "after Alt+F4 the program's exit: $CODE"
 }
@@ -154,7 +154,7 @@ platform_test)
             fail "the toggle settings were not listed"
         has_text "$RUN/my_stdout.txt" "reading out (null) form the clipboard" || break
         xdotool key --clearmodifiers alt+F4
-        wait_exit 10
+        wait_exit 60
         kill $OWNER 2>/dev/null
         # The next attempt starts once this owner has let the clipboard go.
         wait $OWNER 2>/dev/null

@@ -21,7 +21,13 @@ protected:
     void SetUp() override {
         WidgetFrames::SetUp();
         quiver_text_edit_init();
+        // Nothing an earlier test left open may draw under an id that, with
+        // its memory reused, is one of these rows.
+        for (uint u = 0; u < QUIVER_EDIT_USERS; u++) q_text_edit_end(u);
         q_slider_radial_reset();
+        q_wheel_radial_reset();
+        q_select_radial_reset();
+        q_popup_icon_reset();
         q_widget_icon_observer_set(icon_seen);
         g_icon_scales.clear();
     }
