@@ -109,11 +109,17 @@ TEST_F(PropertyPanel, IconControlsAlternateColumnsAndATextRowStartsThemAgain) {
 TEST_F(PropertyPanel, HiddenRowsTakeNoColumnTurn) {
     // A closed section between two icon rows: the second takes the turn after
     // the first as if the hidden rows were not there.
+    // Rows in a block of their own size, apart from the earlier tests' rows:
+    // what they left registered must not share an address with a hidden row.
+    rows_.reserve(64);
     rows_ = {Row(Q_PT_SECTION_START, "more"), Row(Q_PT_SLIDER, "a"), Row(Q_PT_SECTION_END, nullptr),
              Row(Q_PT_TOGGLE, "after")};
     rows_[0].value.section = {FALSE, 0};
     Panel();
-    ASSERT_TRUE(ElementsOf(&rows_[1]).empty());
+    const std::vector<QElement> hidden = ElementsOf(&rows_[1]);
+    ASSERT_TRUE(hidden.empty()) << hidden.size() << " elements, the first of type "
+                                << hidden[0].kind << ", part " << hidden[0].part << " at "
+                                << hidden[0].geometry[0] << ", " << hidden[0].geometry[1];
     ASSERT_FALSE(ElementsOf(&rows_[0]).empty());
     ASSERT_FALSE(ElementsOf(&rows_[3]).empty());
     EXPECT_NEAR(ElementsOf(&rows_[0])[0].geometry[0], 0.115f, 1e-4f);
