@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_program.h"
+#include "editor_export_read.h"
 #include "editor_file.h"
 #include "editor_model.h"
 #include "private_x_server.h"
@@ -31,18 +32,6 @@ constexpr uint kTextButton = 8, kIconButton = 10;  // add popup items
 // have handled the input and ended what animates over that time.
 void settle(E2eProgram &program, int ms) {
     EXPECT_TRUE(program.wait_animation(ms)) << "no frames drawn";
-}
-
-// (x, y) of every text button in an export, in list order.
-std::vector<std::pair<float, float>> text_buttons(const std::string &text) {
-    std::vector<std::pair<float, float>> found;
-    const std::string key = "quiver_text_button(input, t, ";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        float x = 0, y = 0;
-        if (std::sscanf(text.c_str() + at + key.size(), "%f, %f", &x, &y) == 2)
-            found.emplace_back(x, y);
-    }
-    return found;
 }
 
 class LayoutEditor : public testing::Test {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e_program.h"
+#include "editor_export_read.h"
 #include "editor_file.h"
 #include "editor_model.h"
 #include "private_x_server.h"
@@ -39,17 +40,6 @@ std::vector<std::pair<float, float>> points_of(const std::string &file) {
             points.emplace_back(q_editor_widgets[i].pos[0], q_editor_widgets[i].pos[1]);
     q_editor_layout_clear();
     return points;
-}
-
-std::vector<std::pair<float, float>> text_buttons(const std::string &text) {
-    std::vector<std::pair<float, float>> found;
-    const std::string key = "quiver_text_button(input, t, ";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        float x = 0, y = 0;
-        if (std::sscanf(text.c_str() + at + key.size(), "%f, %f", &x, &y) == 2)
-            found.emplace_back(x, y);
-    }
-    return found;
 }
 
 void expect_points(const std::vector<std::pair<float, float>> &got,
