@@ -370,13 +370,10 @@ void q_editor_c_comment_append(std::string *out, const char *indent, const char 
         bool marks = has_comment_marks(line, length);
         out->append(marks ? "// " : "/* ");
         out->append(line, length);
+        // A line comment never ends in a splice, which would join the next
+        // line to it: a closing mark stands after the backslash.
+        if (marks && ends_in_splice(line, length)) out->append(" //");
         out->append(marks ? "\n" : " */\n");
-        // Marks and a splice at the end: the line after joins this comment,
-        // so it gets an empty one of its own.
-        if (marks && ends_in_splice(line, length)) {
-            out->append(indent);
-            out->append("//\n");
-        }
         line += length;
         if (!*line) break;
         line += (line[0] == '\r' && line[1] == '\n') ? 2 : 1;

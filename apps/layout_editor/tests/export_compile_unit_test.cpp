@@ -44,6 +44,7 @@ const char *const kTexts[] = {
     "ends with a backslash and blanks \\  ",
     "trigraph splice ?\?/",
     "line one */\nline two \\\nline three",
+    "closes */ and ends with a backslash \\",
     "crlf\r\nnext",
     "",
 };
@@ -81,12 +82,13 @@ TEST_F(ExportCompileTest, WhatUsersTypeComesOutAsTyped) {
     }
 }
 
-// A line comment (the line holds comment marks) that ends in a splice joins
-// the next source line to itself; the empty comment after it takes that.
+// A line comment (the line holds comment marks) that ends in a splice would
+// join the next source line to itself: no such comment is written, and
+// neither the compiler's strict warnings nor a swallowed statement show one.
 TEST_F(ExportCompileTest, AMarkedLineEndingInASpliceSwallowsNoStatement) {
     const char *const texts[] = {"closes */ and ends with a backslash \\",
                                  "opens /* and ends with a blank after a backslash \\ ",
-                                 "closes */ and splices ?\?/"};
+                                 "closes */ and splices ?\?/", "*/ \\\n/* \\\t\\"};
     std::string program = "#include <stdio.h>\nint main(void)\n{\n\tint statements = 0;\n";
     for (const char *text : texts) {
         program += "\t";
@@ -96,14 +98,19 @@ TEST_F(ExportCompileTest, AMarkedLineEndingInASpliceSwallowsNoStatement) {
     program += "\tprintf(\"%d\", statements);\n\treturn 0;\n}\n";
     write_file("splice.c", program);
     std::string out;
-    // The splice is what is tested: the compiler's notes about it are expected.
-    ASSERT_EQ(run(std::string(LAYOUT_EDITOR_CC) + kStrict +
-                      " -Wno-comment -Wno-trigraphs -trigraphs splice.c -o splice",
-                  &out),
-              0)
+    // C99 reads trigraphs: ??/ is a backslash there.
+    ASSERT_EQ(
+        run(std::string(LAYOUT_EDITOR_CC) + kStrict + " -Wcomment -Wtrigraphs splice.c -o splice",
+            &out),
+        0)
         << out << program;
     ASSERT_EQ(run("./splice", &out), 0);
     EXPECT_EQ(out, std::to_string(std::size(texts))) << program;
+    // Each text's lines are in the source as typed.
+    for (const char *line : {"closes */ and ends with a backslash \\",
+                             "opens /* and ends with a blank after a backslash \\ ",
+                             "closes */ and splices ?\?/", "*/ \\", "/* \\\t\\"})
+        EXPECT_NE(program.find(line), std::string::npos) << line;
 }
 
 // Names, comments and options of every text above in the widgets' places.

@@ -86,6 +86,15 @@ extern "C" void quiver_element_init(void) {
     g.ready = true;
 }
 
+void q_element_state_reset(void) {
+    QElement *list = g.list;
+    const uint capacity = g.capacity;
+    g = ElementState{};
+    g.list = list;
+    g.capacity = capacity;
+    g.ready = true;
+}
+
 extern "C" void quiver_element_project(const float *pos, float *out) {
     const OMatrix *m = o_matrix_get();
     const float *t = m->stack[m->depth];

@@ -20,6 +20,12 @@ void q_element_nearest(const QElement *list, uint count, const HPointer *pointer
 // line's midpoint, the centre recorded for triangles and quads (x, y, depth).
 void q_element_representative(uint kind, const float *geometry, float *out);
 
+// Forgets the list, the pointer results and the users' focus, as at process
+// start. For test fixtures that start the platform again in one process: its
+// frame numbers start again at 0, and a list left from an earlier run's frame
+// 0 would otherwise be taken for the new frame 0's and grown.
+void q_element_state_reset(void);
+
 // 1/sqrt(s) by the bit trick, refined twice.
 float q_fast_inverse_sqrt(float s);
 

@@ -109,9 +109,6 @@ TEST_F(PropertyPanel, IconControlsAlternateColumnsAndATextRowStartsThemAgain) {
 TEST_F(PropertyPanel, HiddenRowsTakeNoColumnTurn) {
     // A closed section between two icon rows: the second takes the turn after
     // the first as if the hidden rows were not there.
-    // Rows in a block of their own size, apart from the earlier tests' rows:
-    // what they left registered must not share an address with a hidden row.
-    rows_.reserve(64);
     rows_ = {Row(Q_PT_SECTION_START, "more"), Row(Q_PT_SLIDER, "a"), Row(Q_PT_SECTION_END, nullptr),
              Row(Q_PT_TOGGLE, "after")};
     rows_[0].value.section = {FALSE, 0};
@@ -124,6 +121,25 @@ TEST_F(PropertyPanel, HiddenRowsTakeNoColumnTurn) {
     ASSERT_FALSE(ElementsOf(&rows_[3]).empty());
     EXPECT_NEAR(ElementsOf(&rows_[0])[0].geometry[0], 0.115f, 1e-4f);
     EXPECT_NEAR(ElementsOf(&rows_[3])[0].geometry[0], 0.065f, 1e-4f);
+}
+
+TEST_F(PropertyPanel, AStartOfThePlatformAgainKeepsNoElementOfTheEarlierOne) {
+    // Each start draws in its frame 0, on rows at the same addresses, as a
+    // test's rows may sit where the test before it kept its own. The earlier
+    // one's text row registers a line, which the later card does not hide.
+    static char text[8] = "t";
+    rows_.reserve(4);
+    rows_ = {Row(Q_PT_SLIDER, "a"), Row(Q_PT_TEXT, "b")};
+    rows_[1].value.text = {text, sizeof text};
+    Panel();
+    ASSERT_FALSE(ElementsOf(&rows_[1]).empty());
+    TearDown();
+    SetUp();
+    rows_ = {Row(Q_PT_SECTION_START, "more"), Row(Q_PT_SLIDER, "a"),
+             Row(Q_PT_SECTION_END, nullptr)};
+    rows_[0].value.section = {FALSE, 0};
+    Panel();
+    EXPECT_TRUE(ElementsOf(&rows_[1]).empty());
 }
 
 TEST_F(PropertyPanel, AnRgbRowRunsOneSliderPerComponentOnThreeRowsAndAColourRowTheWheel) {

@@ -10,6 +10,7 @@
 #include "h_fake.h"
 #include "h_internal.h"
 #include "h_plugin_host.h"
+#include "q_element_resolve.h"
 #include "scratch_directory.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,9 @@ protected:
         hatch_init(0, 0, nullptr, kWidth, kHeight, 0, FALSE, "widget test");
         streams_restore();
         quiver_element_init();
+        // The platform counts frames from 0 again; an earlier test's elements
+        // of its frame 0 must not join this test's frame 0.
+        q_element_state_reset();
         hatch_action_func_set(action, this);
         h_main_loop_begin();
     }
