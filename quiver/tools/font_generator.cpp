@@ -218,13 +218,14 @@ Contour simplify(const Contour &c, double tolerance) {
 // hold both samples of a pixel at once. So a level refines every chord of
 // a band for which some size from kSmallestCap to its largest cap height
 // allows a step; a band ends where plain edges of the full outline run
-// farther than the farthest step at that height. The steps of the standard 4x
+// farther than the farthest step at kBandCap. The steps of the standard 4x
 // pattern (points (0.375, 0.125), (0.875, 0.375), (0.125, 0.625),
 // (0.625, 0.875) of a pixel, y up as GL reports them), in pixels:
 constexpr Point kSampleSteps[] = {{0.5, 0.25}, {-0.25, 0.5}, {0.25, 0.75}, {-0.75, 0.25}};
 constexpr double kSmallestCap = 2;        // pixels; smaller text is not held to the bound
 constexpr double kSlack = 0.0002;         // glyph units, for the tables' rounding
 constexpr double kFarthestStep = 0.7906;  // pixels, samples 0 and 3
+constexpr double kBandCap = 6;            // pixels, the coarsest level's height (see coarsen)
 
 // The part of the plane a sliver can cover: its chord pushed across by the
 // dropped points' signed distances (a thin parallelogram).
@@ -326,7 +327,8 @@ std::vector<Contour> coarsen(const std::vector<Contour> &full, double tolerance,
                     // slivers farther apart along the outline than a pixel's samples at the
                     // smallest size are apart do not share a band
                     plain += length;
-                    if (plain - length <= kFarthestStep / caps && plain > kFarthestStep / caps)
+                    if (plain - length <= kFarthestStep / kBandCap &&
+                        plain > kFarthestStep / kBandCap)
                         chain++;
                 } else {
                     plain = 0;
