@@ -13,7 +13,9 @@
 //
 // The same outlines also come simplified to the coarser tolerances of
 // kLevelTolerances, for text drawn too small to show the full detail; the
-// metrics (edge profiles) are the full font's only.
+// metrics (edge profiles) are the full font's only. A level keeps only points
+// of the full outline and refines it where two samples of one multisampled
+// pixel could flip together (see coarsen).
 //
 // The scale is uniform, so descenders keep the font's own depth ("p" reaches
 // about -0.29, not -0.43): the toolkit places and hit-tests text only by its
@@ -27,6 +29,7 @@
 #include <GL/glu.h>
 #include "tool_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +49,9 @@ using Contour = std::vector<Point>;
 constexpr int kCurveSteps = 24;       // fine flattening; simplification thins it out
 constexpr int kDefaultBudget = 6537;  // vertex table size to stay at or under
 // The coarser levels' tolerances in glyph units (QUIVER_FONT_LEVELS of them).
-constexpr double kLevelTolerances[] = {0.003, 0.004, 0.005};
+constexpr double kLevelTolerances[] = {0.004, 0.005, 0.0055};
+// The largest cap height in pixels each level is made for (see coarsen).
+constexpr double kLevelCaps[] = {12, 10, 6};
 constexpr int kLevels = int(sizeof kLevelTolerances / sizeof kLevelTolerances[0]);
 
 // Band limits in glyph units, top band first. The top band starts above the
@@ -171,8 +176,8 @@ void simplify_run(const Contour &c, size_t first, size_t last, double tolerance,
 }
 
 // Douglas-Peucker on a closed contour, anchored at its first point and the
-// point farthest from it.
-Contour simplify(const Contour &c, double tolerance) {
+// point farthest from it: which points stay.
+std::vector<bool> simplified(const Contour &c, double tolerance) {
     size_t n = c.size(), far = 0;
     double best = -1;
     for (size_t i = 1; i < n; i++) {
@@ -186,9 +191,169 @@ Contour simplify(const Contour &c, double tolerance) {
     keep[0] = keep[far] = true;
     simplify_run(c, 0, far, tolerance, keep);
     simplify_run(c, far, n, tolerance, keep);
+    return keep;
+}
+
+Contour kept_points(const Contour &c, const std::vector<bool> &keep) {
     Contour out;
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < c.size(); i++)
         if (keep[i]) out.push_back(c[i]);
+    return out;
+}
+
+Contour simplify(const Contour &c, double tolerance) {
+    return kept_points(c, simplified(c, tolerance));
+}
+
+// ---- Coarser levels ---------------------------------------------------------
+
+// A coarser level drops points of the full outline. Between a chord that
+// replaces some and the full outline lies a thin sliver, and every sample
+// point of the 4x multisampled pixels inside it flips. One flipped sample in
+// a pixel is within the bound (one sample's worth, 64 of 255); two are not.
+// Two samples of one pixel lie a fixed step apart, so they fall in one sliver,
+// or in two, only where the slivers' shapes allow that step. The slivers
+// along one curve form a band that does so often (the points of a round
+// letter's flank dropped one by one); two slivers apart are unlikely to
+// hold both samples of a pixel at once. So a level refines every chord of
+// a band for which some size from kSmallestCap to its largest cap height
+// allows a step; a band ends where plain edges of the full outline run
+// farther than the farthest step at kBandCap. The steps of the standard 4x
+// pattern (points (0.375, 0.125), (0.875, 0.375), (0.125, 0.625),
+// (0.625, 0.875) of a pixel, y up as GL reports them), in pixels:
+constexpr Point kSampleSteps[] = {{0.5, 0.25}, {-0.25, 0.5}, {0.25, 0.75}, {-0.75, 0.25}};
+constexpr double kSmallestCap = 2;        // pixels; smaller text is not held to the bound
+constexpr double kSlack = 0.0002;         // glyph units, for the tables' rounding
+constexpr double kFarthestStep = 0.7906;  // pixels, samples 0 and 3
+constexpr double kBandCap = 6;            // pixels, the coarsest level's height (see coarsen)
+
+// The part of the plane a sliver can cover: its chord pushed across by the
+// dropped points' signed distances (a thin parallelogram).
+struct Sliver {
+    size_t contour, chain, worst;  // the dropped point farthest from the chord
+    double width;                  // its distance, glyph units
+    Point corner[4];
+};
+
+double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
+Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+
+// Convex hull, counter-clockwise (monotone chain).
+std::vector<Point> hull(std::vector<Point> p) {
+    std::sort(p.begin(), p.end(),
+              [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Point> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); i++) {
+        while (k >= 2 && cross(minus(h[k - 1], h[k - 2]), minus(p[i], h[k - 2])) <= 0) k--;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; i--) {
+        while (k >= t && cross(minus(h[k - 1], h[k - 2]), minus(p[i - 1], h[k - 2])) <= 0) k--;
+        h[k++] = p[i - 1];
+    }
+    h.resize(k > 1 ? k - 1 : k);
+    return h;
+}
+
+bool segments_cross(Point a, Point b, Point c, Point d) {
+    double d1 = cross(minus(b, a), minus(c, a)), d2 = cross(minus(b, a), minus(d, a));
+    double d3 = cross(minus(d, c), minus(a, c)), d4 = cross(minus(d, c), minus(b, c));
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// Can one sample of a pixel lie in sliver p and another in sliver q at some
+// cap height from kSmallestCap to caps? Q - P then lies in the difference of
+// the two parallelograms, and a step s at cap height h is s / h glyph units.
+bool slivers_clash(const Sliver &p, const Sliver &q, double caps) {
+    std::vector<Point> corners;
+    for (Point a : q.corner)
+        for (Point b : p.corner) corners.push_back(minus(a, b));
+    std::vector<Point> h = hull(corners);
+    if (h.size() < 3) return false;
+    for (Point step : kSampleSteps)
+        for (double sign : {1.0, -1.0}) {
+            Point near = {sign * step.x / caps, sign * step.y / caps},
+                  far = {sign * step.x / kSmallestCap, sign * step.y / kSmallestCap};
+            bool inside = true;
+            for (size_t k = 0; k < h.size(); k++) {
+                if (cross(minus(h[(k + 1) % h.size()], h[k]), minus(near, h[k])) < 0)
+                    inside = false;
+                if (segments_cross(near, far, h[k], h[(k + 1) % h.size()])) return true;
+            }
+            if (inside) return true;
+        }
+    return false;
+}
+
+// A glyph's contours (the full outline) at a coarser tolerance, refined where
+// its slivers could put two samples of a pixel in reach of each other.
+std::vector<Contour> coarsen(const std::vector<Contour> &full, double tolerance, double caps) {
+    std::vector<std::vector<bool>> keep;
+    for (const Contour &c : full) keep.push_back(simplified(c, tolerance));
+    for (;;) {
+        std::vector<Sliver> slivers;
+        size_t chain = 0;
+        for (size_t k = 0; k < full.size(); k++, chain++) {
+            const Contour &c = full[k];
+            size_t n = c.size(), start = 0;
+            while (!keep[k][start]) start++;
+            const size_t first_sliver = slivers.size(), first_chain = chain;
+            bool last_plain = true;
+            double plain = 0;  // length of the plain edges since the last sliver
+            for (size_t i = start; i < start + n;) {
+                size_t j = i + 1;
+                while (!keep[k][j % n]) j++;
+                Point a = c[i % n], b = c[j % n], along = minus(b, a);
+                double length = std::hypot(along.x, along.y), lo = 0, hi = 0;
+                Sliver s = {k, chain, (i + 1) % n, 0, {}};
+                for (size_t m = i + 1; m < j; m++) {
+                    double d = segment_distance(c[m % n], a, b);
+                    if (d >= s.width) s.width = d, s.worst = m % n;
+                    double side = length > 0 ? cross(along, minus(c[m % n], a)) / length : 0;
+                    lo = std::fmin(lo, side);
+                    hi = std::fmax(hi, side);
+                }
+                Point normal =
+                    length > 0 ? Point{-along.y / length, along.x / length} : Point{0, 0};
+                lo -= kSlack;
+                hi += kSlack;
+                s.corner[0] = {a.x + normal.x * lo, a.y + normal.y * lo};
+                s.corner[1] = {b.x + normal.x * lo, b.y + normal.y * lo};
+                s.corner[2] = {b.x + normal.x * hi, b.y + normal.y * hi};
+                s.corner[3] = {a.x + normal.x * hi, a.y + normal.y * hi};
+                last_plain = j == i + 1;
+                if (last_plain) {
+                    // slivers farther apart along the outline than a pixel's samples at the
+                    // smallest size are apart do not share a band
+                    plain += length;
+                    if (plain - length <= kFarthestStep / kBandCap &&
+                        plain > kFarthestStep / kBandCap)
+                        chain++;
+                } else {
+                    plain = 0;
+                    slivers.push_back(s);
+                }
+                i = j;
+            }
+            // a chain across the contour's first point is one
+            if (!last_plain && slivers.size() > first_sliver &&
+                slivers[first_sliver].chain == first_chain)
+                for (size_t m = first_sliver; m < slivers.size(); m++)
+                    if (slivers[m].chain == chain) slivers[m].chain = first_chain;
+        }
+        const Sliver *refine = nullptr;
+        for (size_t a = 0; a < slivers.size() && refine == nullptr; a++)
+            for (size_t b = a; b < slivers.size() && refine == nullptr; b++) {
+                const Sliver &p = slivers[a], &q = slivers[b];
+                if (p.chain != q.chain) continue;
+                if (slivers_clash(p, q, caps)) refine = p.width >= q.width ? &p : &q;
+            }
+        if (refine == nullptr) break;
+        keep[refine->contour][refine->worst] = true;
+    }
+    std::vector<Contour> out;
+    for (size_t k = 0; k < full.size(); k++) out.push_back(kept_points(full[k], keep[k]));
     return out;
 }
 
@@ -303,14 +468,24 @@ struct Font {
 // Rounded to what the table prints, so merged vertices are the printed ones.
 double rounded(double v) { return std::round(v * 10000.0) / 10000.0; }
 
-bool build(const std::vector<Glyph> &glyphs, double tolerance, Font &font) {
+// within: the tolerance of the full font when building a coarser level, which
+// then keeps only points of the full outline (0: simplify the fine one);
+// caps: the level's largest cap height in pixels.
+bool build(const std::vector<Glyph> &glyphs, double tolerance, Font &font, double within = 0,
+           double caps = 0) {
     font = Font();
     std::map<std::pair<long, long>, unsigned> merged;
     for (int code = 0; code < 256; code++) {
-        std::vector<Contour> coarse;
+        std::vector<Contour> coarse, full;
         for (const Contour &c : glyphs[code].fine) {
-            Contour s = simplify(c, tolerance);
-            if (s.size() >= 3) coarse.push_back(s);
+            Contour s = simplify(c, within > 0 ? within : tolerance);
+            if (s.size() >= 3) full.push_back(s);
+        }
+        if (within > 0) {
+            for (const Contour &c : coarsen(full, tolerance, caps))
+                if (c.size() >= 3) coarse.push_back(c);
+        } else {
+            coarse = full;
         }
         if (coarse.empty()) continue;
         Tess t;
@@ -525,7 +700,8 @@ int main(int argc, char **argv) {
         hi, vertex_count(font), triangles, ymin, lowest, ymax, highest);
     Font levels[kLevels];
     for (int l = 0; l < kLevels; l++) {
-        if (kLevelTolerances[l] <= hi || !build(glyphs, kLevelTolerances[l], levels[l])) {
+        if (kLevelTolerances[l] <= hi ||
+            !build(glyphs, kLevelTolerances[l], levels[l], hi, kLevelCaps[l])) {
             std::fprintf(stderr, "level %d (tolerance %.4f) is no coarser than the font\n", l + 1,
                          kLevelTolerances[l]);
             return 1;
