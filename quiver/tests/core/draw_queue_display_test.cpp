@@ -3,8 +3,8 @@
 // over and under icons, handles in a row with lit ones among them, opal
 // lines between) are drawn inside a run with the reference path (item by
 // item) and with the full-detail path (merged), and must be the same
-// picture; a run of equal handles is one draw, the same handles outside a
-// run one each.
+// picture; a run of equal icons is one draw, the same icons outside a run
+// one each.
 #include "quiver.h"
 
 #include "gl_pixels.h"
@@ -134,20 +134,23 @@ TEST_F(DrawQueueGl, PlacementInARunMovesOnlyEdgePixels) {
     EXPECT_LE(d.pixels, d.covered / 100);
 }
 
-TEST_F(DrawQueueGl, ARunOfEqualHandlesIsOneDraw) {
+TEST_F(DrawQueueGl, ARunOfEqualIconsIsOneDraw) {
     q_draw_path_set(Q_DRAW_FULL_DETAIL);
     clear();
-    auto handles = [&] {
+    // A small mesh (60 vertices), so that the run fits one merged draw.
+    const uint icon = 12;
+    ASSERT_LE(q_object_section(icon)->count * 24, 2048u);
+    auto icons = [&] {
         for (int k = 0; k < 24; k++)
-            quiver_object_draw(input_, 5, -0.9f + 0.07f * float(k), 0, 0, 0.03f, 1, nullptr);
+            quiver_object_draw(input_, icon, -0.9f + 0.07f * float(k), 0, 0, 0.03f, 1, nullptr);
     };
     uint64_t draws = q_object_counters()->draws;
-    handles();
+    icons();
     EXPECT_EQ(q_object_counters()->draws - draws, 24u);  // outside a run: one each
     draws = q_object_counters()->draws;
     const uint64_t merged = q_draw_queue_icon_draws();
     q_draw_run_begin();
-    handles();
+    icons();
     EXPECT_EQ(q_object_counters()->draws, draws);  // queued, not drawn yet
     q_draw_run_end();
     EXPECT_EQ(q_object_counters()->draws - draws, 1u);
