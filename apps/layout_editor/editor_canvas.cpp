@@ -16,6 +16,7 @@
 #include "editor_history.h"
 #include "editor_model.h"
 #include "editor_selection.h"
+#include "q_draw_queue.h"
 
 namespace {
 
@@ -217,14 +218,11 @@ void widget_edit(HInputState *input, uint index) {
 
 constexpr float kLabelScale = 0.007f;
 
+// Placed by its origin and size under the canvas matrix, so that a run of
+// labels is one draw.
 void label(const QEditorWidget &w) {
     if (w.name[0] == '\0') return;
-    OMatrix *matrix = o_matrix_get();
-    o_matrix_push(matrix);
-    o_matrix_translate(matrix, w.pos[0], w.pos[1], 0);
-    o_matrix_scale(matrix, kLabelScale, kLabelScale, 1);
-    quiver_text_line_draw(0, 0, 1, 0.2f, w.name, 1, 1, 1, 1, ~0u);
-    o_matrix_pop(matrix);
+    quiver_text_line_draw(w.pos[0], w.pos[1], kLabelScale, 0.2f, w.name, 1, 1, 1, 1, ~0u);
 }
 
 // The draw pass holds labels back while handles are drawn, so the handles
@@ -382,19 +380,28 @@ void q_editor_canvas_previews(HInputState *input) {
     o_primitive_line_flush();
 }
 
+// The handles and labels draw only icons and text: one run of the draw
+// queue, so equal neighbours go out as one draw.
 void q_editor_canvas_edit(HInputState *input) {
-    if (input->mode != HAM_DRAW || labels_in_order) {
-        for (uint i = 0; i < q_editor_widget_count; i++) {
-            widget_edit(input, i);
-            if (input->mode == HAM_DRAW) label(q_editor_widgets[i]);
-        }
+    if (input->mode != HAM_DRAW) {
+        for (uint i = 0; i < q_editor_widget_count; i++) widget_edit(input, i);
         return;
     }
-    held.count = 0;
-    for (uint i = 0; i < q_editor_widget_count; i++) {
-        if (held.count == kLabelsHeld || handles_meet_held(q_editor_widgets[i])) held_labels_draw();
-        widget_edit(input, i);
-        label_hold(i);
+    q_draw_run_begin();
+    if (labels_in_order) {
+        for (uint i = 0; i < q_editor_widget_count; i++) {
+            widget_edit(input, i);
+            label(q_editor_widgets[i]);
+        }
+    } else {
+        held.count = 0;
+        for (uint i = 0; i < q_editor_widget_count; i++) {
+            if (held.count == kLabelsHeld || handles_meet_held(q_editor_widgets[i]))
+                held_labels_draw();
+            widget_edit(input, i);
+            label_hold(i);
+        }
+        held_labels_draw();
     }
-    held_labels_draw();
+    q_draw_run_end();
 }

@@ -392,6 +392,9 @@ extern void o_primitive_line_fade_3d(float x1, float y1, float z1, float x2, flo
                                      float red1, float green1, float blue1, float alpha1,
                                      float red2, float green2, float blue2, float alpha2);
 extern void o_primitive_line_flush(void);
+/* Called at the start of each of opal's own draws (the line flush), so a
+ * library that holds draws back sends them first; null for none. */
+extern void o_draw_before_set(void (*before)(void));
 
 /* Built-in pools: lines (1024 vertices: float x3 position, float x4 colour),
  * the unit quad (6 vertices: float x3) and sprites (1024: float x3 position,

@@ -29,6 +29,7 @@ namespace {
 
 constexpr uint line_pool_vertices = 1024;
 uint line_vertex_count;  // waiting in the line pool, always even
+void (*draw_before)(void) = nullptr;
 
 struct LineVertex {
     float position[3];
@@ -163,9 +164,12 @@ void o_primitive_line_3d(float x1, float y1, float z1, float x2, float y2, float
                              alpha);
 }
 
+void o_draw_before_set(void (*before)(void)) { draw_before = before; }
+
 void o_primitive_line_flush(void) {
     // An empty queue would only cost a shader and pool switch.
     if (line_vertex_count == 0) return;
+    if (draw_before != nullptr) draw_before();
     o_shader_set(o_shader_vertex_color_primitive);
     o_array_bind(o_pool_line);
     o_shader_matrices_update();

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <vector>
 
@@ -45,3 +46,24 @@ private:
     int width_ = 0, height_ = 0;
     std::vector<PixelRgba> data_;
 };
+
+// How two readings of the same size part: the pixels that differ in any
+// channel, the largest difference in a channel, and the pixels of a that
+// are not the colour of its top right corner (what was drawn on).
+struct PixelDifference {
+    int covered = 0, pixels = 0, largest = 0;
+};
+inline PixelDifference pixel_difference(const GlPixels &a, const GlPixels &b) {
+    const PixelRgba clear = a.at(a.width() - 1, a.height() - 1);
+    PixelDifference d;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++) {
+            const PixelRgba p = a.at(x, y), q = b.at(x, y);
+            d.covered += p.r != clear.r || p.g != clear.g || p.b != clear.b;
+            const int step =
+                std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            d.pixels += step != 0;
+            d.largest = std::max(d.largest, step);
+        }
+    return d;
+}

@@ -6,6 +6,7 @@
 
 #include "q_background.h"
 #include "q_draw_path.h"
+#include "q_draw_queue.h"
 #include "q_init_check.h"
 
 #include <cmath>
@@ -298,6 +299,7 @@ extern "C" void quiver_background_surface_draw(HInputState *input, const float *
         return;
     }
 
+    q_draw_queue_flush();  // a run's queued draws go first
     q_draw_state_begin(input);
     o_shader_set(o_shader_color_primitive);
     uniform4(o_shader_color_primitive_color, kShadowColor);
@@ -334,6 +336,7 @@ void q_background_image_quad_draw(HInputState *input, uint texture, const float 
         q_init_missing(Q_INIT_BACKGROUNDS, "quiver_background_image_draw");
         return;
     }
+    q_draw_queue_flush();  // a run's queued draws go first
     q_draw_state_begin(input);
     glDisable(GL_DEPTH_TEST);
     o_blend_func(GL_ONE, GL_ZERO);

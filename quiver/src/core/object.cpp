@@ -7,6 +7,7 @@
 #include "icon_meshes.h"
 #include "q_detail.h"
 #include "q_draw_path.h"
+#include "q_draw_queue.h"
 #include "q_object.h"
 #include "q_init_check.h"
 
@@ -93,6 +94,17 @@ void send(Uniform &u, uint components, float a, float b = 0, float c = 0, float 
         o_gl.glUniform3fARB(u.location, a, b, c);
     else
         o_gl.glUniform4fARB(u.location, a, b, c, d);
+}
+
+// An icon draw's uniforms and blend, each sent only when it changed.
+void look_send(const QObjectLook &look) {
+    for (int k = 0; k < 6; k++)
+        send(g.light_pos[k], 4, look.lights[k][0], look.lights[k][1], look.lights[k][2],
+             look.lights[k][3]);
+    send(g.fade_a, 3, look.fade_a[0], look.fade_a[1], look.fade_a[2]);
+    send(g.fade_b, 3, look.fade_b[0], look.fade_b[1], look.fade_b[2]);
+    send(g.fade, 1, look.fade);
+    o_blend_func(GL_ONE, GL_ZERO);
 }
 
 void light_texture_create() {
@@ -293,21 +305,30 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         level = q_object_level(icon, pixels, facing);
     }
     const LevelMesh &mesh = g.levels[level][icon];
-    for (int k = 0; k < 6; k++)
-        send(g.light_pos[k], 4, g.lights[k].x, g.lights[k].y, -0.75f, g.lights[k].intensity);
-    float body = 0.4f - 0.3f * o;
-    send(g.fade_a, 3, body, body, body);
-    if (color != nullptr) {
-        send(g.fade_b, 3, color[0], color[1], color[2]);
-    } else {
-        float grey = 0.7f - 0.4f * o;
-        send(g.fade_b, 3, grey, grey, grey);
+    QObjectLook look;
+    for (int k = 0; k < 6; k++) {
+        const float light[4] = {g.lights[k].x, g.lights[k].y, -0.75f, g.lights[k].intensity};
+        std::memcpy(look.lights[k], light, sizeof light);
     }
+    const float body = 0.4f - 0.3f * o, grey = 0.7f - 0.4f * o;
+    for (int c = 0; c < 3; c++) {
+        look.fade_a[c] = body;
+        look.fade_b[c] = color != nullptr ? color[c] : grey;
+    }
+    look.fade = o;
+    if (q_draw_run_open()) {
+        const float stretch[3] = {scale, scale, (1 - o) * scale};
+        q_draw_queue_icon(input, look, mesh.pool, mesh.section, x, y, z, stretch);
+        return;
+    }
+    if (q_draw_queue_owner() != nullptr) {  // queued draws first, then ours
+        q_draw_queue_flush();
+        o_shader_set(g.shader);
+    }
+    look_send(look);
     o_matrix_push(nullptr);
     o_matrix_translate(nullptr, x, y, z);
     o_matrix_scale(nullptr, scale, scale, (1 - o) * scale);
-    send(g.fade, 1, o);
-    o_blend_func(GL_ONE, GL_ZERO);
     if (q_draw_path() == Q_DRAW_REFERENCE)
         o_array_bind_client(mesh.pool);
     else if (o_array_bound_get() != mesh.pool)
@@ -316,4 +337,25 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
     glDrawArrays(GL_TRIANGLES, GLint(mesh.section->start), GLsizei(mesh.section->count));
     g.counters.draws++;
     o_matrix_pop(nullptr);
+}
+
+void q_object_placed_draw(const QObjectLook &look, OArrayPool *pool, const float *projection,
+                          uint count) {
+    static OMatrix eye;  // the vertices are in eye space already
+    o_matrix_identity(&eye);
+    std::memcpy(eye.projection, projection, sizeof eye.projection);
+    eye.mvp_valid = FALSE;
+    o_shader_set(g.shader);
+    g.counters.shader_sets++;
+    look_send(look);
+    if (q_draw_path() == Q_DRAW_REFERENCE)
+        o_array_bind_client(pool);
+    else if (o_array_bound_get() != pool)
+        o_array_bind(pool);
+    OMatrix *previous = o_matrix_get();
+    o_matrix_set(&eye);
+    o_shader_matrices_update();
+    o_matrix_set(previous);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(count));
+    g.counters.draws++;
 }

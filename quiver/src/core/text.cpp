@@ -14,6 +14,7 @@
 #include "font_glyphs.h"
 #include "q_detail.h"
 #include "q_draw_path.h"
+#include "q_draw_queue.h"
 #include "q_font.h"
 #include "q_init_check.h"
 #include "q_text.h"
@@ -179,6 +180,56 @@ void batch_add(Batch &b, const GlyphMesh &mesh, float x, float y, float size) {
     b.indices += mesh.index_count;
 }
 
+// Inside a run of the draw queue a line's batch stays open: the next line
+// in the same colour under the same matrix adds to it, and whatever draws
+// next sends it first, with the state and matrix it was placed under.
+struct Pending {
+    Batch batch;
+    float colour[4] = {};
+    OMatrix matrix = {};
+};
+Pending g_pending;
+
+void colour_send(const float *colour) {
+    if (g.colour_valid && std::memcmp(g.colour_sent, colour, 4 * sizeof(float)) == 0) return;
+    o_gl.glUniform4fARB(g.color_location, colour[0], colour[1], colour[2], colour[3]);
+    std::memcpy(g.colour_sent, colour, 4 * sizeof(float));
+    g.colour_valid = true;
+}
+
+void pending_flush() {
+    if (g_pending.batch.indices == 0) return;
+    o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    o_shader_set(g.shader);
+    colour_send(g_pending.colour);
+    OMatrix *previous = o_matrix_get();
+    o_matrix_set(&g_pending.matrix);
+    g_pending.batch.matrices_sent = false;
+    batch_flush(g_pending.batch);
+    o_matrix_set(previous);
+}
+
+bool pending_joins(const float *colour) {
+    const OMatrix *m = o_matrix_get();
+    const OMatrix &p = g_pending.matrix;
+    return q_draw_queue_owner() == pending_flush && g_pending.batch.indices > 0 &&
+           std::memcmp(g_pending.colour, colour, sizeof g_pending.colour) == 0 &&
+           std::memcmp(p.stack[0], m->stack[m->depth], sizeof p.stack[0]) == 0 &&
+           std::memcmp(p.projection, m->projection, sizeof p.projection) == 0;
+}
+
+// The current matrix as a one-deep copy, for the flush.
+void pending_start(const float *colour) {
+    const OMatrix *m = o_matrix_get();
+    OMatrix &p = g_pending.matrix;
+    o_matrix_identity(&p);
+    std::memcpy(p.stack[0], m->stack[m->depth], sizeof p.stack[0]);
+    std::memcpy(p.projection, m->projection, sizeof p.projection);
+    p.mvp_valid = FALSE;
+    std::memcpy(g_pending.colour, colour, sizeof g_pending.colour);
+    g_pending.batch = Batch();
+}
+
 }  // namespace
 
 void q_text_pool_build(void) {
@@ -278,22 +329,22 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
     // lines under one matrix uploads it once. The push keeps the stack's depth
     // check as it was.
     o_matrix_push(nullptr);
-    if (drawing) {
+    const float colour[4] = {red, green, blue, alpha};
+    const bool queued = drawing && q_draw_run_open() && q_draw_path() != Q_DRAW_REFERENCE;
+    if (drawing && !(queued && pending_joins(colour))) {
+        q_draw_queue_flush();
         q_draw_state_begin(hatch_get_input_state());
         o_blend_func(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         o_shader_set(g.shader);
-        const float colour[4] = {red, green, blue, alpha};
-        if (!g.colour_valid || std::memcmp(g.colour_sent, colour, sizeof colour) != 0) {
-            o_gl.glUniform4fARB(g.color_location, red, green, blue, alpha);
-            std::memcpy(g.colour_sent, colour, sizeof colour);
-            g.colour_valid = true;
-        }
+        colour_send(colour);
+        if (queued) pending_start(colour);
     }
     uint level = 0;
     if (drawing && q_draw_path() == Q_DRAW_FAST)
         level = q_text_level(q_detail_pixels(o_matrix_get(), q_detail_viewport(), x, y, 0, size));
     const GlyphMesh *meshes = g.meshes[level];
-    Batch batch;
+    Batch line;
+    Batch &batch = queued ? g_pending.batch : line;
     float width = 0, pen = 0;
     for (uint i = 0; i < length && t[i] != 0; i++) {
         const GlyphMesh &mesh = meshes[t[i]];
@@ -309,7 +360,10 @@ extern "C" float quiver_text_line_draw(float x, float y, float size, float spaci
         width += advance;
         pen += advance + spacing;
     }
-    if (drawing) batch_flush(batch);
+    if (queued)
+        q_draw_queue_pending(pending_flush);
+    else if (drawing)
+        batch_flush(batch);
     o_matrix_pop(nullptr);
     return width * size;
 }

@@ -85,6 +85,8 @@ boolean q_manipulator_box_run(HInputState *input, QManipulatorKind<QManipulatorG
     for (int k = 0; k < 3; k++) reference[k] = form == Q_BOX_CENTERED ? a[k] : (a[k] + b[k]) / 2;
     const float D = -o_matrix_screen_position(m, reference, nullptr);
     const float size = 0.025f * scale * D, t = 1 - timer, f = t * t * 0.3f * D;
+    // The handles draw only icons: equal neighbours go out as one draw.
+    if (input->mode == HAM_DRAW) q_draw_run_begin();
     for (uint part = 0; part < shape.count; part++) {
         const QBoxHandle &h = shape.handles[part];
         float p[3], orientation[16];
@@ -112,6 +114,7 @@ boolean q_manipulator_box_run(HInputState *input, QManipulatorKind<QManipulatorG
         // passes would add the fly-in offset to it again each time.
         if (moved && input->mode == HAM_EVENT) value_from(h, form, a, b, p);
     }
+    if (input->mode == HAM_DRAW) q_draw_run_end();
     for (uint k = 0; k < shape.axes; k++) {
         if (form == Q_BOX_CENTERED && b[k] < 0) {
             b[k] = -b[k];

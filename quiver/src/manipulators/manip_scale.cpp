@@ -140,6 +140,7 @@ void draw(QManipulatorCall &call) {
         {3, 78, 1, 2, -1, {0.0f, 0.8f, 1.0f}}, {2, 77, 2, -1, -1, {0.0f, 0.3f, 1.0f}},
         {4, 78, 0, 2, -1, {0.0f, 0.8f, 0.9f}},
     };
+    q_draw_run_begin();  // icons only: equal neighbours go out as one draw
     for (int order = 0; order < 7; order++) {
         const Handle &h = kHandles[order];
         if (order == 3) o_matrix_rotate(m, 90, 0, 0, 1);  // the frames of the later handles
@@ -153,6 +154,7 @@ void draw(QManipulatorCall &call) {
         quiver_element_add_point(input, call.id, h.part, p);
         o_matrix_pop(m);
     }
+    q_draw_run_end();
     q_manipulator_frame_end(m, previous);
 }
 

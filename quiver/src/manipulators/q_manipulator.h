@@ -6,6 +6,7 @@
 
 #include "quiver.h"
 
+#include "q_draw_queue.h"
 #include "q_user_input.h"
 
 #include <cstdlib>

@@ -5,6 +5,7 @@
 
 #include "q_background.h"
 #include "q_draw_path.h"
+#include "q_draw_queue.h"
 #include "q_radial.h"
 #include "q_widget.h"
 
@@ -79,6 +80,7 @@ void disc_draw() {
     if (g_disc_observer != nullptr) g_disc_observer(m->stack[m->depth]);
     OArrayPool *pool = q_background_color_wheel_pool();
     if (!q_widget_gl_ready() || pool == nullptr) return;
+    q_draw_queue_flush();  // a run's queued draws go first
     glDisable(GL_DEPTH_TEST);
     q_draw_state_begin(hatch_get_input_state());
     o_blend_func(GL_ONE, GL_ONE);

@@ -124,23 +124,6 @@ protected:
         return frames;
     }
 
-    // Pixels that differ, and the largest difference in a channel.
-    struct Difference {
-        int pixels = 0, largest = 0;
-    };
-    static Difference difference(const GlPixels &a, const GlPixels &b) {
-        Difference d;
-        for (int y = 0; y < kHeight; y++)
-            for (int x = 0; x < kWidth; x++) {
-                PixelRgba p = a.at(x, y), q = b.at(x, y);
-                const int channel =
-                    std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-                d.pixels += channel != 0;
-                d.largest = std::max(d.largest, channel);
-            }
-        return d;
-    }
-
     OMatrix matrix_;
     OMatrix *previous_ = nullptr;
     GLuint texture_ = 0;
@@ -158,8 +141,9 @@ TEST_F(DrawPathGl, FastAndFullDetailPathsDrawWhatTheReferenceDraws) {
     const std::vector<GlPixels> full_detail = frames_drawn(Q_DRAW_FULL_DETAIL);
     const std::vector<GlPixels> fast = frames_drawn(Q_DRAW_FAST);
     for (size_t f = 0; f < size_t(kFrames); f++) {
-        EXPECT_EQ(difference(full_detail[f], reference[f]).pixels, 0) << "full detail, frame " << f;
-        const Difference lighter = difference(fast[f], full_detail[f]);
+        EXPECT_EQ(pixel_difference(full_detail[f], reference[f]).pixels, 0)
+            << "full detail, frame " << f;
+        const PixelDifference lighter = pixel_difference(fast[f], full_detail[f]);
         EXPECT_LE(lighter.pixels, covered / 50) << "fast, frame " << f;
         EXPECT_LE(lighter.largest, 64) << "fast, frame " << f;
     }
