@@ -165,4 +165,4 @@ const float quiver_icon_level_sizes_turned[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT
 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 0.0f, 0.0f,},};
 
-const float quiver_font_level_sizes[QUIVER_FONT_LEVELS] = {4.00f,4.00f,4.50f,};
+const float quiver_font_level_sizes[QUIVER_FONT_LEVELS] = {18.25f,16.00f,11.00f,};

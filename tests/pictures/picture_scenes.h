@@ -34,3 +34,8 @@ std::string picture_output_dir();
 
 // gtest prints a parameter through this.
 inline void PrintTo(const PictureScene &scene, std::ostream *out) { *out << scene.name; }
+
+// How many samples a pixel of the programs' windows really takes (their
+// format asks for 4; a driver may draw with fewer): measured by a probe window
+// on a private server like the scenes'. -1 with the reason in error.
+int picture_window_samples(std::string *error);

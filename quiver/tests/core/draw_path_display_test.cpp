@@ -4,16 +4,12 @@
 // state sent) and with the full-detail path (meshes in buffer objects, state
 // sent on change), and every frame must match exactly; the fast path (levels
 // of detail besides) differs from full detail in at most 2% of the covered
-// pixels, none by more than one sample's worth (64 of 255) in a channel.
-// Before each draw pass the scene sets blend state and binds textures of its
-// own through GL, as programs do, which what the toolkit remembers must not
-// hide.
-#include "quiver.h"
-
-#include "gl_pixels.h"
-#include "gl_start.h"
-#include "q_draw_path.h"
-#include "q_object.h"
+// pixels, none by more than one sample's worth (64 of 255) in a channel. The
+// frames are drawn into a 4x multisampled target, as the bound is defined
+// (the test window has one sample). Before each draw pass the scene sets
+// blend state and binds textures of its own through GL, as programs do, which
+// what the toolkit remembers must not hide.
+#include "detail_compare.h"  // first: it asks for GL's framebuffer calls
 
 #include <gtest/gtest.h>
 
@@ -30,6 +26,8 @@ class DrawPathGl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { quiver_gl_start(kWidth, kHeight); }
     void SetUp() override {
+        ASSERT_TRUE(target_.complete());
+        ASSERT_EQ(target_.samples(), 4);
         previous_ = quiver_gl_flat_view(&matrix_);
         glViewport(0, 0, kWidth, kHeight);
         const unsigned char checker[16] = {255, 0, 0,   255, 0,   0, 255, 255,
@@ -118,12 +116,14 @@ protected:
         HInputState *input = hatch_get_input_state();
         std::vector<GlPixels> frames;
         for (int f = 0; f < kFrames; f++) {
+            target_.bind();
             scene_frame(input, f);
-            frames.emplace_back(0, 0, kWidth, kHeight);
+            frames.push_back(target_.shown(0, 0, kWidth, kHeight));
         }
         return frames;
     }
 
+    detail_compare::Target target_;
     OMatrix matrix_;
     OMatrix *previous_ = nullptr;
     GLuint texture_ = 0;
