@@ -22,6 +22,7 @@
 #include "q_detail.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,11 +71,20 @@ bool icon_passes(Scene &scene, uint icon, uint level, uint eye_class, float size
     return passes;
 }
 
-float icon_limit(Scene &scene, uint icon, uint level, uint eye_class) {
+// The widest icon, in the pixels a draw measures (tilted, fewer than its
+// width), that a level holds at for an eye class: the largest size measured
+// within the bound as the draw measures it at the class's widest tilt (its
+// cone's edge; the turned look for the any-eye class), rounded down.
+struct Limit {
+    float size, pixels;  // as drawn in the scene, and as the table keeps it
+};
+Limit icon_limit(Scene &scene, uint icon, uint level, uint eye_class) {
     // the level under test is the only one the table allows, everywhere
     std::vector<float> sizes = steps(kSmallestIcon, 32, 0.5f, 2);
-    return last_passing(sizes,
-                        [&](float s) { return icon_passes(scene, icon, level, eye_class, s); });
+    const float size =
+        last_passing(sizes, [&](float s) { return icon_passes(scene, icon, level, eye_class, s); });
+    if (size <= 0) return {0, 0};
+    return {size, Scene::table_pixels(size, eye_class)};
 }
 
 float font_limit(Scene &scene, uint level) {
@@ -213,10 +223,12 @@ int main(int argc, char **argv) {
                     size = icons[c][same][i];
                     continue;
                 }
-                size = icon_limit(scene, i, level, c);
-                if (size >= kLargest) whole = count;
-                std::printf(" L%u %u to %.1f px (%s)", level, count / 3, double(size),
-                            size > 0 ? worst_at(scene, i, level, c, size).c_str() : "-");
+                const Limit limit = icon_limit(scene, i, level, c);
+                size = limit.pixels;
+                if (limit.size >= kLargest) whole = count;
+                std::printf(" L%u %u to %.1f px, %.1f measured (%s)", level, count / 3,
+                            double(size), double(limit.size),
+                            size > 0 ? worst_at(scene, i, level, c, limit.size).c_str() : "-");
             }
             std::printf("\n");
         }

@@ -10,6 +10,7 @@
 
 #include "gl_pixels.h"
 #include "gl_start.h"
+#include "q_detail.h"
 #include "q_draw_path.h"
 #include "q_object.h"
 #include "q_text.h"
@@ -171,14 +172,7 @@ public:
         pointers_[0].pointer_x = 0.2f;  // pressed halfway flat
         pointers_[0].pointer_y = 0;
         const float tint[3] = {0.9f, 0.5f, 0.2f};
-        if (look == TURNED) {
-            o_matrix_rotate(nullptr, 50, 1, 0, 0);
-            o_matrix_rotate(nullptr, 35, 0, 1, 0);
-        } else {
-            const float a = tilt.azimuth * 3.14159265f / 180;
-            o_matrix_rotate(nullptr, tilt.degrees, std::cos(a), std::sin(a), 0);
-        }
-        if (tilt.mirrored) o_matrix_scale(nullptr, -1, 1, 1);
+        turn(look, tilt);
         const float scale = size / kPixelsPerUnit;
         quiver_object_draw(&input_, i, 0, 0, 0, scale, look == FAR || look == NEAR ? 0 : 1,
                            i % 2 ? tint : nullptr);
@@ -188,6 +182,34 @@ public:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         q_draw_path_set(was);
         return target_.shown(kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half);
+    }
+
+    // The icon's width in pixels as a draw of it measures it (q_detail_pixels):
+    // tilted, less than size.
+    static float pixels(float size, Look look, Tilt tilt) {
+        OMatrix matrix;
+        OMatrix *previous = quiver_gl_flat_view(&matrix);
+        turn(look, tilt);
+        const float p = q_detail_pixels(&matrix, {float(kWidth), float(kHeight)}, 0, 0, 0,
+                                        size / kPixelsPerUnit);
+        o_matrix_set(previous);
+        return p;
+    }
+
+    // What the size table keeps for a level measured within the bound up to
+    // size for an eye class: the pixels a draw measures at the class's widest
+    // tilt (its cone's edge; the turned look for the any-eye class), rounded
+    // down, so every draw that takes it is no wider than size.
+    static float table_pixels(float size, uint eye_class) {
+        Tilt widest;
+        float p = size;
+        if (eye_class < QUIVER_ICON_CONES) {
+            widest.degrees = kConeDegrees[eye_class];
+            p = pixels(size, LIT, widest);
+        } else {
+            p = std::min(pixels(size, LIT, widest), pixels(size, TURNED, widest));
+        }
+        return std::floor(std::min(p, size) * 10) / 10;
     }
 
     // White lines across the icon's box at depths from its back to its front
@@ -240,6 +262,17 @@ public:
     }
 
 private:
+    static void turn(Look look, Tilt tilt) {
+        if (look == TURNED) {
+            o_matrix_rotate(nullptr, 50, 1, 0, 0);
+            o_matrix_rotate(nullptr, 35, 0, 1, 0);
+        } else {
+            const float a = tilt.azimuth * 3.14159265f / 180;
+            o_matrix_rotate(nullptr, tilt.degrees, std::cos(a), std::sin(a), 0);
+        }
+        if (tilt.mirrored) o_matrix_scale(nullptr, -1, 1, 1);
+    }
+
     Target target_;
     std::vector<HPointer> pointers_ = std::vector<HPointer>(1);
     HInputState input_ = {};

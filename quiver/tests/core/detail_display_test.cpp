@@ -55,9 +55,11 @@ TEST_F(DetailGl, EveryIconStaysWithinTheBoundAtTheProgramsSizesAndTheLevelsLimit
     for (uint eye_class = 0; eye_class < kEyeClasses; eye_class++) {
         const float(*limits)[QUIVER_ICON_COUNT] = quiver_icon_level_sizes[eye_class];
         for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+            // the programs' sizes, and those the levels' limits were measured at
             std::vector<float> sizes(std::begin(kIconSizes), std::end(kIconSizes));
             for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
-                if (limits[level][i] > 0) sizes.push_back(limits[level][i]);
+                for (float s = 4; limits[level][i] > 0 && s <= 160; s += s < 32 ? 0.5f : 2)
+                    if (Scene::table_pixels(s, eye_class) == limits[level][i]) sizes.push_back(s);
             std::sort(sizes.begin(), sizes.end());
             sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
             for (float size : sizes) {
