@@ -13,10 +13,14 @@
 extern "C" {
 #endif
 
-/* icon widths in pixels, facing the eye (within Q_OBJECT_FACING_DEGREES) and
- * turned any way; level 0 (full detail) has no limit and 0 here */
-extern const float quiver_icon_level_sizes[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
-extern const float quiver_icon_level_sizes_turned[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
+/* icon widths in pixels per eye class: class c < QUIVER_ICON_CONES for an
+ * eye within cone c of QUIVER_ICON_CONE_DEGREES (and not a narrower one) at
+ * least QUIVER_ICON_FRONT_DISTANCE icon widths away, class QUIVER_ICON_CONES
+ * for any other; 0: never (level 0, full detail, has no limit and 0 here; a
+ * front level is never drawn for an eye outside its cone) */
+#define QUIVER_ICON_EYE_CLASSES (QUIVER_ICON_CONES + 1)
+extern const float quiver_icon_level_sizes[QUIVER_ICON_EYE_CLASSES][QUIVER_ICON_LEVELS]
+                                          [QUIVER_ICON_COUNT];
 /* cap heights in pixels of the font's levels 1 and on */
 extern const float quiver_font_level_sizes[QUIVER_FONT_LEVELS];
 

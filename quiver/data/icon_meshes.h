@@ -19,13 +19,17 @@ extern const float *const quiver_icon_vertex_arrays[QUIVER_ICON_COUNT]; /* count
 /* Every icon in QUIVER_ICON_LEVELS levels of detail: levels 0 to 3 by
  * thinning, level 0 the full mesh above, each coarser one lighter; a level
  * that could be no lighter than the one before repeats it (the same array).
- * Levels 4 to 7 are the fronts of levels 0 to 3: without the triangles that
- * face away from every eye within QUIVER_ICON_FRONT_DEGREES of the icon's z
- * axis and at least QUIVER_ICON_FRONT_DISTANCE icon widths away (a front with
- * nothing dropped repeats its level). They are drawn only for such eyes. */
-#define QUIVER_ICON_LEVELS 8
+ * Then, for each cone c of QUIVER_ICON_CONE_DEGREES, the fronts of levels 0
+ * to 3 (QUIVER_ICON_FRONT_LEVEL): without the triangles that face away from
+ * every eye within that many degrees of the icon's z axis and at least
+ * QUIVER_ICON_FRONT_DISTANCE icon widths away (a front with nothing dropped
+ * repeats its level). They are drawn only for such eyes. */
 #define QUIVER_ICON_THINNED_LEVELS 4
-#define QUIVER_ICON_FRONT_DEGREES 10.0f
+#define QUIVER_ICON_CONES 4
+#define QUIVER_ICON_CONE_DEGREES {10.0f, 25.0f, 55.0f, 80.0f}
+#define QUIVER_ICON_LEVELS (QUIVER_ICON_THINNED_LEVELS * (1 + QUIVER_ICON_CONES))
+#define QUIVER_ICON_FRONT_LEVEL(cone, thinned) \
+    (QUIVER_ICON_THINNED_LEVELS * (1 + (cone)) + (thinned))
 #define QUIVER_ICON_FRONT_DISTANCE 8.0f
 extern const uint quiver_icon_level_vertex_counts[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];
 extern const float *const quiver_icon_level_vertex_arrays[QUIVER_ICON_LEVELS][QUIVER_ICON_COUNT];

@@ -12,13 +12,14 @@
 // triangles are written back to front as seen from +z.
 //
 // Each icon also comes in coarser levels (fewer segments across its tubes and
-// balls, then round its curves), noted with the widest gap between it and the
-// full mesh in icon units. Up to which size in pixels a level looks like the
-// full mesh is measured on screen (quiver_detail_sizes). A level no lighter
-// than the one before it is that level again. Each of these comes again as a
-// front level: without the triangles that face away from every eye an icon
-// facing the eye can have (icon_meshes.h), which the icon's closed solids
-// hide behind their front with or without depth testing.
+// balls, then round its curves; their corners pushed out to straddle the full
+// surface in depth), noted with the widest gap between it and the full mesh
+// in icon units. Up to which size in pixels a level looks like the full mesh
+// is measured on screen (quiver_detail_sizes). A level no lighter than the
+// one before it is that level again. Each of these comes again as a front
+// level for each cone of eyes (icon_meshes.h): without the triangles that
+// face away from every eye in the cone, which the icon's closed solids hide
+// behind their front with or without depth testing.
 #include "ambit.h"
 #include "icon_mesh.h"
 #include "icon_meshes.h"
@@ -37,11 +38,12 @@ using namespace icon;
 
 constexpr int kIconCount = 82;
 constexpr int kLightSize = 128;
-constexpr int kThinned = 4;            // levels by thinning
-constexpr int kLevels = 2 * kThinned;  // QUIVER_ICON_LEVELS: then their front levels
-// Level 1 thins only across tubes and balls, which keeps every outline seen
-// from the front; the others thin round curves too.
-const Detail kLevelDetail[kThinned] = {{1, 1}, {1, 0}, {0.7f, 0}, {0.45f, 0}};
+constexpr int kThinned = QUIVER_ICON_THINNED_LEVELS;  // levels by thinning
+constexpr int kLevels = QUIVER_ICON_LEVELS;           // then their fronts, cone by cone
+constexpr float kCones[QUIVER_ICON_CONES] = QUIVER_ICON_CONE_DEGREES;
+// Levels 1 and 2 thin only across tubes and balls, which keeps every outline
+// seen from the front; level 3 thins round curves too.
+const Detail kLevelDetail[kThinned] = {{1, 1}, {1, 0.5f}, {1, 0}, {0.7f, 0}};
 
 // Common depths: flat symbols and the bevel of their edges.
 constexpr float kDepth = 0.08f;
@@ -563,13 +565,13 @@ const IconDef kIcons[kIconCount] = {
 };
 
 // Back to front as seen from +z: the nearest triangles come last.
-// Drops the triangles that face away from every eye within
-// QUIVER_ICON_FRONT_DEGREES of +z and at least QUIVER_ICON_FRONT_DISTANCE
-// away: for such an eye e and each corner p, (e - p) . n < 0, where n is the
-// triangle's outward normal (its corners' normals tell outward). The worst
-// eye is the nearest, turned as far towards n as the cone allows.
-void keep_front(std::vector<float> &data) {
-    const float cone = QUIVER_ICON_FRONT_DEGREES * kPi / 180;
+// Drops the triangles that face away from every eye within degrees of +z
+// and at least QUIVER_ICON_FRONT_DISTANCE away: for such an eye e and each
+// corner p, (e - p) . n < 0, where n is the triangle's outward normal (its
+// corners' normals tell outward). The worst eye is the nearest, turned as
+// far towards n as the cone allows.
+void keep_front(std::vector<float> &data, float degrees) {
+    const float cone = degrees * kPi / 180;
     std::vector<float> kept;
     for (size_t t = 0; t + 21 <= data.size(); t += 21) {
         const float *v = &data[t];
@@ -672,14 +674,16 @@ bool write_tables(const char *path) {
         }
         std::vector<float> previous;
         std::vector<float> thinned[kThinned];
+        std::vector<float> fronts[kLevels];
         for (int level = 0; level < kLevels; level++) {
             Mesh m;
             float gap = 0;
             bool repeated = false;
             const bool front = level >= kThinned;
+            const int of = level % kThinned, cone = level / kThinned - 1;
             if (front) {
-                // the front of its thinned level; when none is dropped, that level
-                const int of = level - kThinned;
+                // the front of its thinned level; when none is dropped, that
+                // level; when a narrower cone's front drops as much, that front
                 const size_t ii = size_t(i);
                 if (of > 0 && names[of][ii] == names[of - 1][ii]) {
                     names[level].push_back(names[level - 1].back());
@@ -687,10 +691,16 @@ bool write_tables(const char *path) {
                     continue;
                 }
                 m.data = thinned[of];
-                keep_front(m.data);
+                keep_front(m.data, kCones[cone]);
+                fronts[level] = m.data;
                 if (m.data.size() >= thinned[of].size()) {
                     names[level].push_back(names[of][ii]);
                     level_counts[level].push_back(level_counts[of][ii]);
+                    continue;
+                }
+                if (cone > 0 && m.data == fronts[level - kThinned]) {
+                    names[level].push_back(names[level - kThinned][ii]);
+                    level_counts[level].push_back(level_counts[level - kThinned][ii]);
                     continue;
                 }
             } else {
@@ -719,8 +729,8 @@ bool write_tables(const char *path) {
             } else {
                 level_total += m.vertex_count();
                 if (front)
-                    std::fprintf(f, "// %d, level %d: the front of level %d\n", i, level,
-                                 level - kThinned);
+                    std::fprintf(f, "// %d, level %d: the front of level %d within %g degrees\n", i,
+                                 level, of, double(kCones[cone]));
                 else
                     std::fprintf(f, "// %d, level %d: within %.4f of the full mesh\n", i, level,
                                  double(gap));

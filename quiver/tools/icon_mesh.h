@@ -7,7 +7,8 @@
 // round a curve and across tubes and balls (only so far that the outline
 // seen from the front stays: an even count keeps the widest ring), and note
 // in detail().error how far, in icon units, the thinned shape strays from
-// the full one at most.
+// the full one at most; their corners facing the eye are pushed out so the
+// thinned surface straddles the full one in depth (straddling).
 #pragma once
 
 #include <algorithm>
@@ -57,7 +58,6 @@ inline float sagitta(float r, float n) { return r * (1 - std::cos(kPi / n)); }
 inline void note_thinned(float r, float full, float n) {
     if (n < full) detail().error = std::max(detail().error, sagitta(std::fabs(r), n));
 }
-
 struct P2 {
     float x = 0, y = 0;
 };
@@ -161,6 +161,19 @@ struct Mesh {
     }
 };
 
+// What a thinned polygon's corners are pushed out by so that it straddles
+// the full one in depth (corners to edge middles span the same depths about
+// the same middle) rather than lying inside it: where scene lines meet the
+// surface, its depth strays half as far. Only as far as the corner faces
+// +z (the eye in front), so corners on the outline seen from the front stay
+// where they are. c and c_full are the cosines of half a segment's angle,
+// thinned and full; outward the corner's direction from the centre.
+inline float straddling(const Mesh &m, V3 outward, float c, float c_full) {
+    if (c >= c_full) return 1;
+    const float facing = std::fabs(normalized(m.frame().direction(outward)).z);
+    return 1 + ((1 + c_full) / (1 + c) - 1) * facing;
+}
+
 // ---- Round solids --------------------------------------------------------------
 
 inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 8, int rings = 5) {
@@ -169,15 +182,18 @@ inline void sphere(Mesh &m, V3 c, float r, float w, int segments = 8, int rings 
     if (rings % 2 == 0) rings = 2 * detailed(rings / 2, 1, detail().across);
     note_thinned(r * m.frame().scale, float(full_segments), float(segments));
     note_thinned(r * m.frame().scale, float(2 * full_rings), float(2 * rings));
+    const float thin = std::cos(kPi / float(segments)) * std::cos(kPi / float(2 * rings)),
+                full = std::cos(kPi / float(full_segments)) * std::cos(kPi / float(2 * full_rings));
     auto at = [&](int i, int j) {
         float u = 2 * kPi * float(i) / float(segments), v = kPi * float(j) / float(rings);
         return V3{std::cos(u) * std::sin(v), std::sin(u) * std::sin(v), std::cos(v)};
     };
+    auto on = [&](V3 a) { return c + a * (r * straddling(m, a, thin, full)); };
     for (int j = 0; j < rings; j++)
         for (int i = 0; i < segments; i++) {
             V3 a = at(i, j), b = at(i + 1, j), d = at(i, j + 1), e = at(i + 1, j + 1);
-            if (j > 0) m.triangle(c + a * r, c + d * r, c + b * r, a, d, b, w);
-            if (j < rings - 1) m.triangle(c + b * r, c + d * r, c + e * r, b, d, e, w);
+            if (j > 0) m.triangle(on(a), on(d), on(b), a, d, b, w);
+            if (j < rings - 1) m.triangle(on(b), on(d), on(e), b, d, e, w);
         }
 }
 
@@ -190,6 +206,7 @@ inline void lathe(Mesh &m, const std::vector<P2> &profile, float w, int segments
     segments = detailed(segments, 6, detail().around);
     for (const P2 &p : profile)
         note_thinned(p.x * m.frame().scale, float(full_segments), float(segments));
+    const float thin = std::cos(kPi / float(segments)), full = std::cos(kPi / float(full_segments));
     for (size_t k = 0; k + 1 < n; k++) {
         P2 p = profile[k], q = profile[k + 1];
         // outward normal of the segment in the (r, z) plane
@@ -201,8 +218,9 @@ inline void lathe(Mesh &m, const std::vector<P2> &profile, float w, int segments
             float u0 = 2 * kPi * float(i) / float(segments);
             float u1 = 2 * kPi * float(i + 1) / float(segments);
             V3 d0{std::cos(u0), std::sin(u0), 0}, d1{std::cos(u1), std::sin(u1), 0};
-            V3 a = d0 * p.x + V3{0, 0, p.y}, b = d1 * p.x + V3{0, 0, p.y};
-            V3 c = d1 * q.x + V3{0, 0, q.y}, d = d0 * q.x + V3{0, 0, q.y};
+            const float s0 = straddling(m, d0, thin, full), s1 = straddling(m, d1, thin, full);
+            V3 a = d0 * (p.x * s0) + V3{0, 0, p.y}, b = d1 * (p.x * s1) + V3{0, 0, p.y};
+            V3 c = d1 * (q.x * s1) + V3{0, 0, q.y}, d = d0 * (q.x * s0) + V3{0, 0, q.y};
             V3 n0 = d0 * nr + V3{0, 0, nz}, n1 = d1 * nr + V3{0, 0, nz};
             if (!smooth) {
                 V3 mid = (d0 + d1) * 0.5f;
@@ -249,12 +267,21 @@ inline void torus(Mesh &m, float R, float r, float a0, float a1, float w, int se
     note_thinned((R + r) * m.frame().scale, float(full_segments), float(segments));
     float span = (a1 - a0) * kPi / 180, start = a0 * kPi / 180;
     bool closed = std::fabs(a1 - a0) >= 359.9f;
-    int n = std::max(2, int(std::ceil(float(segments) * std::fabs(span) / (2 * kPi))));
+    auto steps = [&](int count) {
+        return std::max(2, int(std::ceil(float(count) * std::fabs(span) / (2 * kPi))));
+    };
+    int n = steps(segments);
+    const float thin_side = std::cos(kPi / float(sides)),
+                full_side = std::cos(kPi / float(full_sides));
+    const float thin_step = std::cos(span / float(2 * n)),
+                full_step = std::cos(span / float(2 * steps(full_segments)));
     auto at = [&](int i, int j, V3 *normal) {
         float u = start + span * float(i) / float(n), v = 2 * kPi * float(j) / float(sides);
         V3 radial{std::cos(u), std::sin(u), 0};
         *normal = radial * std::cos(v) + V3{0, 0, std::sin(v)};
-        return radial * R + *normal * r;
+        const float tube = r * straddling(m, *normal, thin_side, full_side);
+        const float out = straddling(m, radial, thin_step, full_step);
+        return radial * ((R + tube * std::cos(v)) * out) + V3{0, 0, tube * std::sin(v)};
     };
     for (int i = 0; i < n; i++)
         for (int j = 0; j < sides; j++) {

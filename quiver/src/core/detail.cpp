@@ -1,11 +1,23 @@
 // The projected size that levels of detail are chosen by.
 #include "q_detail.h"
 
+#include "icon_meshes.h"
+
 #include <cmath>
 
 namespace {
 
 int g_forced = -1;
+
+struct ConeCosines {
+    float cosine[QUIVER_ICON_CONES];
+    ConeCosines() {
+        const float degrees[QUIVER_ICON_CONES] = QUIVER_ICON_CONE_DEGREES;
+        for (int c = 0; c < QUIVER_ICON_CONES; c++)
+            cosine[c] = std::cos(degrees[c] * 3.14159265f / 180);
+    }
+};
+const ConeCosines g_cones;
 
 // Window coordinates (pixels) of the model point p through mvp; false at or
 // behind the eye.
@@ -107,6 +119,13 @@ QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float 
     }
     if (!std::isfinite(out.facing) || !std::isfinite(out.distance)) out = {0, 0};
     return out;
+}
+
+uint q_detail_cone(float facing, float distance) {
+    if (!(distance >= QUIVER_ICON_FRONT_DISTANCE)) return QUIVER_ICON_CONES;
+    for (uint c = 0; c < QUIVER_ICON_CONES; c++)
+        if (facing >= g_cones.cosine[c]) return c;
+    return QUIVER_ICON_CONES;
 }
 
 void q_detail_level_force(int level) { g_forced = level < 0 ? -1 : level; }

@@ -45,8 +45,6 @@ const char *const kFragmentSource =
     "vec3(f * 0.4) * /*mix(shade_color,*/ light_color/*, vec3(f))*/ + texture2D(light, n.xy)."
     "xyz * vec3(0.9)), 1), vec4(c, 1), vec4(fade));}";
 
-const float kFacingCosine = std::cos(Q_OBJECT_FACING_DEGREES * 3.14159265f / 180);
-
 const char *const kLightNames[6] = {"light_pos0", "light_pos1", "light_pos2",
                                     "light_pos3", "light_pos4", "light_pos5"};
 
@@ -58,8 +56,7 @@ struct Uniform {
     bool valid = false;
 };
 
-// Where a level of an icon lives: the full meshes are the icon pool's, the
-// coarser levels the level pool's.
+// Where a level of an icon lives: in the level pool, level 0 too.
 struct LevelMesh {
     OArrayPool *pool = nullptr;
     const OArraySection *section = nullptr;
@@ -123,24 +120,31 @@ void light_texture_create() {
     o_state_forget();  // bound through GL on whatever unit was active
 }
 
-// The coarser levels into a pool of their own (the icon pool stays exactly
-// the 82 full meshes); a level that repeats the one before shares its section.
+// The level a level repeats (the same array), or itself.
+uint level_repeated(uint icon, uint level) {
+    for (uint k = 0; k < level; k++)
+        if (quiver_icon_level_vertex_arrays[k][icon] ==
+            quiver_icon_level_vertex_arrays[level][icon])
+            return k;
+    return level;
+}
+
+// Every level, the full meshes too, into a pool of its own, so draws of
+// mixed levels never switch pools (the icon pool stays exactly the 82 full
+// meshes); a level that repeats another shares its section.
 void level_pool_build() {
     uint total = 0;
-    for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
+    for (uint level = 0; level < QUIVER_ICON_LEVELS; level++)
         for (uint i = 0; i < QUIVER_ICON_COUNT; i++)
-            if (quiver_icon_level_vertex_arrays[level][i] !=
-                quiver_icon_level_vertex_arrays[level - 1][i])
+            if (level_repeated(i, level) == level)
                 total += quiver_icon_level_vertex_counts[level][i];
     const uint types[2] = {O_TYPE_FLOAT, O_TYPE_FLOAT};
     const uint sizes[2] = {3, 4};
     g.level_pool = o_array_allocate(total > 0 ? total : 1, types, sizes, 2);
     for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
-        g.levels[0][i] = {g.pool, g.sections[i]};
-        for (uint level = 1; level < QUIVER_ICON_LEVELS; level++) {
-            if (quiver_icon_level_vertex_arrays[level][i] ==
-                quiver_icon_level_vertex_arrays[level - 1][i]) {
-                g.levels[level][i] = g.levels[level - 1][i];
+        for (uint level = 0; level < QUIVER_ICON_LEVELS; level++) {
+            if (uint same = level_repeated(i, level); same < level) {
+                g.levels[level][i] = g.levels[same][i];
                 continue;
             }
             uint count = quiver_icon_level_vertex_counts[level][i];
@@ -197,13 +201,13 @@ float q_object_flattening(const float *top, float x, float y, float z, const HIn
     return far * (1 - flatness);
 }
 
-uint q_object_level(uint icon, float pixels, bool facing) {
+uint q_object_level(uint icon, float pixels, uint eye_class) {
     if (icon >= QUIVER_ICON_COUNT || q_draw_path() != Q_DRAW_FAST) return 0;
     if (q_detail_level_forced() >= 0)
         return uint(q_detail_level_forced()) < QUIVER_ICON_LEVELS ? uint(q_detail_level_forced())
                                                                   : QUIVER_ICON_LEVELS - 1;
     const float(*sizes)[QUIVER_ICON_COUNT] =
-        facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
+        quiver_icon_level_sizes[eye_class < QUIVER_ICON_CONES ? eye_class : QUIVER_ICON_CONES];
     uint lightest = 0;  // of those within their size (a size of 0: never)
     for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
         if (sizes[level][icon] > 0 && pixels <= sizes[level][icon] &&
@@ -221,6 +225,8 @@ const OArraySection *q_object_level_section(uint icon, uint level) {
 const QObjectCounters *q_object_counters(void) { return &g.counters; }
 
 OArrayPool *q_object_pool(void) { return g.pool; }
+
+OArrayPool *q_object_level_pool(void) { return g.level_pool; }
 
 const OArraySection *q_object_section(uint icon) {
     return icon < QUIVER_ICON_COUNT ? g.sections[icon] : nullptr;
@@ -300,9 +306,8 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         // space, so a sheared or mirrored frame counts; unflattened, which
         // only moves the eye further in front
         const QDetailEye eye = q_detail_eye(matrix, x, y, z, scale, scale, scale);
-        bool facing = q_detail_facing(matrix, x, y, z) >= kFacingCosine &&
-                      eye.facing >= kFacingCosine && eye.distance >= QUIVER_ICON_FRONT_DISTANCE;
-        level = q_object_level(icon, pixels, facing);
+        const float facing = std::fmin(q_detail_facing(matrix, x, y, z), eye.facing);
+        level = q_object_level(icon, pixels, q_detail_cone(facing, eye.distance));
     }
     const LevelMesh &mesh = g.levels[level][icon];
     QObjectLook look;

@@ -30,6 +30,12 @@ struct QDetailEye {
 QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
                         float sz);
 
+// The icons' eye class of a draw: the narrowest cone of
+// QUIVER_ICON_CONE_DEGREES that holds an eye facing cosine off the z axis
+// and distance icon widths away (QUIVER_ICON_FRONT_DISTANCE at least), or
+// QUIVER_ICON_CONES where none does.
+uint q_detail_cone(float facing, float distance);
+
 // For measuring and tests: the fast path draws this level (clamped to the
 // coarsest there is) whatever the size; -1 goes back to choosing by size.
 void q_detail_level_force(int level);

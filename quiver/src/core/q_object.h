@@ -42,19 +42,20 @@ const QObjectCounters *q_object_counters(void);
 // The icon pool and one icon's section (null before quiver_object_init or
 // for numbers from 82 on).
 OArrayPool *q_object_pool(void);
+// The pool every level of every icon is drawn from, the full meshes again
+// among them (null before quiver_object_init).
+OArrayPool *q_object_level_pool(void);
 const OArraySection *q_object_section(uint icon);
 OShader *q_object_shader(void);
 
 // Levels of detail. A draw on the fast path takes the lightest level that
-// looks like the full mesh at the icon's width in pixels (detail_sizes.h),
-// facing the eye (its z axis within Q_OBJECT_FACING_DEGREES of the line of
-// sight, so only its front outline shows, and the eye at least
-// QUIVER_ICON_FRONT_DISTANCE icon widths away, so the front levels hold) or
-// turned; the other paths, unknown icons and large icons take level 0, the
-// full mesh.
-#define Q_OBJECT_FACING_DEGREES QUIVER_ICON_FRONT_DEGREES
-uint q_object_level(uint icon, float pixels, bool facing);
-// Where a level's triangles are (level 0: q_object_section); null before
+// looks like the full mesh at the icon's width in pixels for its eye class
+// (detail_sizes.h, q_detail_cone: how far its z axis is off the line of
+// sight, in both the view and the icon's own space, so a front level is
+// drawn only within its cone); the other paths, unknown icons and large
+// icons take level 0, the full mesh.
+uint q_object_level(uint icon, float pixels, uint eye_class);
+// Where a level's triangles are in q_object_level_pool; null before
 // quiver_object_init or out of range.
 const OArraySection *q_object_level_section(uint icon, uint level);
 uint q_object_light_texture(void);

@@ -10,12 +10,14 @@
 
 #include "gl_pixels.h"
 #include "gl_start.h"
+#include "q_detail.h"
 #include "q_draw_path.h"
 #include "q_object.h"
 #include "q_text.h"
 #include "text_pixel_space.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -106,11 +108,39 @@ inline Difference compare(const GlPixels &full, const GlPixels &coarse, PixelRgb
 // drawn after it through it at several depths (a scene's edges that meet a
 // handle, as a box corner meets its point handle: where a level's surface
 // lies behind or before the full one, they show or hide otherwise; these
-// four facing the eye as far off as Q_OBJECT_FACING_DEGREES allows), and so
-// turned (as manipulators turn their handles) that its sides show.
+// four tilted as a Tilt says), and so turned (as manipulators turn their
+// handles) that its sides show.
 enum Look { FAR, NEAR, LIT, CROSSED, TURNED };
 constexpr Look kFacingLooks[] = {FAR, NEAR, LIT, CROSSED};
 constexpr Look kLooks[] = {FAR, NEAR, LIT, CROSSED, TURNED};
+
+// The cones the front levels hold in, and the eye classes the size table is
+// kept for: an eye within cone c (and far enough) is in class c, any other
+// in class QUIVER_ICON_CONES.
+constexpr float kConeDegrees[QUIVER_ICON_CONES] = QUIVER_ICON_CONE_DEGREES;
+constexpr uint kEyeClasses = QUIVER_ICON_CONES + 1;
+
+// How far the icon's z axis is tilted off the line of sight, about an axis
+// in its x-y plane azimuth degrees from x, and whether its frame is mirrored
+// (x to -x, which turns its triangles' winding, not its front).
+struct Tilt {
+    float degrees = kConeDegrees[0] * 0.99f;
+    float azimuth = 45;
+    bool mirrored = false;
+};
+// The tilts an eye class is measured at: its cone's inner and outer edge
+// (just inside, so a draw there takes that class) and between; the any-eye
+// class (an eye too near for the fronts, seen any way) as the first cone,
+// its turned look adding the rest.
+inline std::vector<Tilt> class_tilts(uint eye_class) {
+    if (eye_class >= QUIVER_ICON_CONES) return {Tilt{}};
+    Tilt inner, middle, outer;
+    const float from = eye_class == 0 ? 0 : kConeDegrees[eye_class - 1];
+    inner.degrees = from * 1.01f;
+    middle.degrees = (from + kConeDegrees[eye_class]) * 0.5f;
+    outer.degrees = kConeDegrees[eye_class] * 0.99f;
+    return {inner, middle, outer};
+}
 
 // The scenes both ways. Needs the GL session (quiver_gl_start) first.
 class Scene {
@@ -124,7 +154,7 @@ public:
     int samples() const { return target_.samples(); }
 
     // One icon at the centre, size pixels wide, on one path.
-    GlPixels icon(QDrawPath path, uint i, float size, Look look, int half) {
+    GlPixels icon(QDrawPath path, uint i, float size, Look look, int half, Tilt tilt = {}) {
         QDrawPath was = q_draw_path();
         q_draw_path_set(path);
         target_.bind();
@@ -142,12 +172,7 @@ public:
         pointers_[0].pointer_x = 0.2f;  // pressed halfway flat
         pointers_[0].pointer_y = 0;
         const float tint[3] = {0.9f, 0.5f, 0.2f};
-        if (look == TURNED) {
-            o_matrix_rotate(nullptr, 50, 1, 0, 0);
-            o_matrix_rotate(nullptr, 35, 0, 1, 0);
-        } else {
-            o_matrix_rotate(nullptr, Q_OBJECT_FACING_DEGREES * 0.99f, 0.7071f, 0.7071f, 0);
-        }
+        turn(look, tilt);
         const float scale = size / kPixelsPerUnit;
         quiver_object_draw(&input_, i, 0, 0, 0, scale, look == FAR || look == NEAR ? 0 : 1,
                            i % 2 ? tint : nullptr);
@@ -157,6 +182,34 @@ public:
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         q_draw_path_set(was);
         return target_.shown(kWidth / 2 - half, kHeight / 2 - half, 2 * half, 2 * half);
+    }
+
+    // The icon's width in pixels as a draw of it measures it (q_detail_pixels):
+    // tilted, less than size.
+    static float pixels(float size, Look look, Tilt tilt) {
+        OMatrix matrix;
+        OMatrix *previous = quiver_gl_flat_view(&matrix);
+        turn(look, tilt);
+        const float p = q_detail_pixels(&matrix, {float(kWidth), float(kHeight)}, 0, 0, 0,
+                                        size / kPixelsPerUnit);
+        o_matrix_set(previous);
+        return p;
+    }
+
+    // What the size table keeps for a level measured within the bound up to
+    // size for an eye class: the pixels a draw measures at the class's widest
+    // tilt (its cone's edge; the turned look for the any-eye class), rounded
+    // down, so every draw that takes it is no wider than size.
+    static float table_pixels(float size, uint eye_class) {
+        Tilt widest;
+        float p = size;
+        if (eye_class < QUIVER_ICON_CONES) {
+            widest.degrees = kConeDegrees[eye_class];
+            p = pixels(size, LIT, widest);
+        } else {
+            p = std::min(pixels(size, LIT, widest), pixels(size, TURNED, widest));
+        }
+        return std::floor(std::min(p, size) * 10) / 10;
     }
 
     // White lines across the icon's box at depths from its back to its front
@@ -198,10 +251,10 @@ public:
     }
 
     // An icon or the glyph set, full detail against the fast path.
-    Difference icon_difference(uint i, float size, Look look) {
+    Difference icon_difference(uint i, float size, Look look, Tilt tilt = {}) {
         int half = int(size * 1.5f) + 4;
-        return compare(icon(Q_DRAW_FULL_DETAIL, i, size, look, half),
-                       icon(Q_DRAW_FAST, i, size, look, half), {0, 0, 0, 255});
+        return compare(icon(Q_DRAW_FULL_DETAIL, i, size, look, half, tilt),
+                       icon(Q_DRAW_FAST, i, size, look, half, tilt), {0, 0, 0, 255});
     }
     Difference glyphs_difference(float cap) {
         GlPixels full = glyphs(Q_DRAW_FULL_DETAIL, cap);
@@ -209,6 +262,17 @@ public:
     }
 
 private:
+    static void turn(Look look, Tilt tilt) {
+        if (look == TURNED) {
+            o_matrix_rotate(nullptr, 50, 1, 0, 0);
+            o_matrix_rotate(nullptr, 35, 0, 1, 0);
+        } else {
+            const float a = tilt.azimuth * 3.14159265f / 180;
+            o_matrix_rotate(nullptr, tilt.degrees, std::cos(a), std::sin(a), 0);
+        }
+        if (tilt.mirrored) o_matrix_scale(nullptr, -1, 1, 1);
+    }
+
     Target target_;
     std::vector<HPointer> pointers_ = std::vector<HPointer>(1);
     HInputState input_ = {};

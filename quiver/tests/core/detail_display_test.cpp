@@ -9,9 +9,11 @@
 #include "detail_sizes.h"
 #include "font_glyphs.h"
 #include "icon_meshes.h"
+#include "q_detail.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -45,39 +47,83 @@ protected:
 
 TEST_F(DetailGl, TheTargetIsMultisampledFourTimes) { EXPECT_EQ(scene_->samples(), 4); }
 
-// Facing the eye at the facing table's sizes, turned at the turned table's.
+// Each eye class at its tilts and at the sizes its table gives; the any-eye
+// class turned too, its levels forced (this view's eye is far enough for the
+// fronts at these sizes, so a draw would take a cone's class).
 TEST_F(DetailGl, EveryIconStaysWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
     uint coarser = 0;
-    for (bool facing : {true, false}) {
-        const float(*limits)[QUIVER_ICON_COUNT] =
-            facing ? quiver_icon_level_sizes : quiver_icon_level_sizes_turned;
+    for (uint eye_class = 0; eye_class < kEyeClasses; eye_class++) {
+        const float(*limits)[QUIVER_ICON_COUNT] = quiver_icon_level_sizes[eye_class];
         for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+            // the programs' sizes, and those the levels' limits were measured at
             std::vector<float> sizes(std::begin(kIconSizes), std::end(kIconSizes));
             for (uint level = 1; level < QUIVER_ICON_LEVELS; level++)
-                if (limits[level][i] > 0) sizes.push_back(limits[level][i]);
+                for (float s = 4; limits[level][i] > 0 && s <= 160; s += s < 32 ? 0.5f : 2)
+                    if (Scene::table_pixels(s, eye_class) == limits[level][i]) sizes.push_back(s);
+            std::sort(sizes.begin(), sizes.end());
+            sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
             for (float size : sizes) {
-                uint level = q_object_level(i, size, facing);
+                uint level = q_object_level(i, size, eye_class);
                 coarser += level > 0;
                 // where no level is near, both paths draw the full mesh (still
                 // drawn a quarter off, should the draw measure the size wrongly)
-                if (level == 0 && q_object_level(i, size * 0.75f, facing) == 0 &&
-                    q_object_level(i, size * 1.25f, facing) == 0)
+                if (level == 0 && q_object_level(i, size * 0.75f, eye_class) == 0 &&
+                    q_object_level(i, size * 1.25f, eye_class) == 0)
                     continue;
-                for (Look look : kLooks) {
-                    if (facing && look == TURNED) continue;
-                    Difference d = scene_->icon_difference(i, size, look);
-                    if (size >= 15)
+                std::vector<std::pair<Look, Tilt>> views;
+                for (Tilt tilt : class_tilts(eye_class))
+                    for (Look look : kFacingLooks) views.push_back({look, tilt});
+                if (eye_class == QUIVER_ICON_CONES) views.push_back({TURNED, Tilt{}});
+                if (eye_class == QUIVER_ICON_CONES) q_detail_level_force(int(level));
+                for (auto [look, tilt] : views) {
+                    Difference d = scene_->icon_difference(i, size, look, tilt);
+                    if (size >= 15) {
                         EXPECT_GT(d.covered, 0) << "icon " << i << " at " << size << " px";
+                    }
                     EXPECT_TRUE(d.within())
-                        << "icon " << i << " level " << level << " at " << size << " px, look "
-                        << look << ": " << d.differing << " of " << d.covered
-                        << " pixels differ, the most by " << d.largest;
+                        << "icon " << i << " level " << level << " at " << size << " px, eye class "
+                        << eye_class << ", look " << look << " tilted " << tilt.degrees << ": "
+                        << d.differing << " of " << d.covered << " pixels differ, the most by "
+                        << d.largest;
                 }
+                q_detail_level_force(-1);
             }
         }
     }
     EXPECT_GT(coarser, QUIVER_ICON_COUNT) << "the coarser levels should be in use";
-    EXPECT_GT(q_object_level(5, 15, true), 0u) << "the editor's point handles";
+    EXPECT_GT(q_object_level(5, 15, 0), 0u) << "the editor's point handles";
+}
+
+// A front level drops only what faces away from every eye in its cone, so
+// unflattened, depth tested and lit (crossed by lines too) it draws what the
+// full mesh draws for eyes at the cone's very edge on every side, mirrored
+// frames too: no more than a pixel differs visibly (where a dropped face
+// showed through a crack between a mesh's parts), none by more than a
+// sample. 40 pixels wide, the eye is ten icon widths away.
+TEST_F(DetailGl, EachConesFrontIsTheFullMeshForEyesAtTheConesEdge) {
+    const Tilt edges[] = {{0, 0, false}, {0, 90, true}, {0, 200, false}, {0, 300, true}};
+    uint fronts = 0;
+    for (uint cone = 0; cone < QUIVER_ICON_CONES; cone++) {
+        const uint level = QUIVER_ICON_FRONT_LEVEL(cone, 0);
+        for (uint i = 0; i < QUIVER_ICON_COUNT; i++) {
+            if (quiver_icon_level_vertex_arrays[level][i] == quiver_icon_vertex_arrays[i]) continue;
+            fronts++;
+            q_detail_level_force(int(level));
+            for (Tilt tilt : edges) {
+                tilt.degrees = kConeDegrees[cone] * 0.99f;
+                for (Look look : {LIT, CROSSED}) {
+                    Difference d = scene_->icon_difference(i, 40, look, tilt);
+                    EXPECT_TRUE(d.differing <= 1 && d.largest <= kLargestStep)
+                        << "icon " << i << ", cone " << kConeDegrees[cone] << ", azimuth "
+                        << tilt.azimuth << (tilt.mirrored ? " mirrored" : "") << ", look " << look
+                        << ": " << d.differing << " of " << d.covered
+                        << " pixels differ, the most by " << d.largest;
+                }
+            }
+            q_detail_level_force(-1);
+        }
+    }
+    EXPECT_GT(fronts, QUIVER_ICON_COUNT) << "most icons have fronts";
 }
 
 TEST_F(DetailGl, TheGlyphsStayWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
@@ -101,12 +147,13 @@ TEST_F(DetailGl, TheOtherPathsAndLargeSizesDrawFullDetail) {
     QDrawPath was = q_draw_path();
     for (QDrawPath path : {Q_DRAW_FULL_DETAIL, Q_DRAW_REFERENCE}) {
         q_draw_path_set(path);
-        EXPECT_EQ(q_object_level(5, 15, true), 0u);
+        EXPECT_EQ(q_object_level(5, 15, 0), 0u);
         EXPECT_EQ(q_text_level(3), 0u);
     }
     q_draw_path_set(Q_DRAW_FAST);
     for (uint i = 0; i < QUIVER_ICON_COUNT; i++)
-        for (bool facing : {true, false}) EXPECT_EQ(q_object_level(i, 1000, facing), 0u) << i;
+        for (uint eye_class = 0; eye_class < kEyeClasses; eye_class++)
+            EXPECT_EQ(q_object_level(i, 1000, eye_class), 0u) << i;
     EXPECT_EQ(q_text_level(1000), 0u);
     q_draw_path_set(was);
 }

@@ -2,9 +2,13 @@
 // known views.
 #include "q_detail.h"
 
+#include "icon_meshes.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,34 @@ TEST(DetailEye, WhereTheEyeIsInTheThingsOwnSpace) {
     const QDetailEye eye = q_detail_eye(&parallel, 0.5f, 0, 0, 0.1f, 0.1f, 0.1f);
     EXPECT_NEAR(eye.facing, 1, 1e-4);
     EXPECT_GT(eye.distance, 1e20f);
+}
+
+// The narrowest cone that holds the eye, so a front level is drawn only where
+// its cone holds the eye; too near an eye, behind or unknown, none does.
+TEST(DetailCone, TheNarrowestConeThatHoldsTheEye) {
+    const float degrees[QUIVER_ICON_CONES] = QUIVER_ICON_CONE_DEGREES;
+    const float far = 40, any = QUIVER_ICON_CONES;
+    auto off = [](float d) { return std::cos(d * 3.14159265f / 180); };
+    struct Case {
+        const char *what;
+        float facing, distance, cone;
+    };
+    std::vector<Case> cases = {
+        {"square on", 1, far, 0},
+        {"beyond the widest cone", off(degrees[QUIVER_ICON_CONES - 1] + 1), far, any},
+        {"seen from behind", -1, far, any},
+        {"nearer than the fronts hold", 1, QUIVER_ICON_FRONT_DISTANCE * 0.99f, any},
+        {"unknown", 0, 0, any},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), far, any},
+    };
+    for (int c = 0; c < QUIVER_ICON_CONES; c++) {
+        cases.push_back({"just inside a cone", off(degrees[c] * 0.99f), far, float(c)});
+        if (c + 1 < QUIVER_ICON_CONES)
+            cases.push_back({"just outside a cone", off(degrees[c] * 1.01f), far, float(c + 1)});
+    }
+    for (const Case &c : cases)
+        EXPECT_EQ(float(q_detail_cone(c.facing, c.distance)), c.cone)
+            << c.what << ": facing " << c.facing << ", " << c.distance << " widths away";
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(IconGl, RepeatedDrawsPointTheArraysOnceAndAfterRawArraysAndForgetAgain) {
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, into.data());
     };
     quiver_object_draw(&input_, 22, 0.5f, 0.2f, 0, 0.1f, 0, nullptr);
-    EXPECT_EQ(o_array_bound_get(), q_object_pool());
+    EXPECT_EQ(o_array_bound_get(), q_object_level_pool());
     read(first);
     ASSERT_GT(brightness_at(0.5f, 0.2f), 0);
 
