@@ -134,7 +134,9 @@ private:
         DrawnIcon d{icon,
                     {},
                     color != nullptr,
-                    size * std::sqrt(top[0] * top[0] + top[1] * top[1] + top[2] * top[2])};
+                    size * std::sqrt(top[0] * top[0] + top[1] * top[1] + top[2] * top[2]),
+                    {},
+                    {}};
         for (int r = 0; r < 3; r++)
             d.view[r] = top[r] * p[0] + top[4 + r] * p[1] + top[8 + r] * p[2] + top[12 + r];
         for (int k = 0; k < 16; k++) d.top[k] = top[k];

@@ -180,7 +180,7 @@ TEST_F(ManipulatorRules, NormalSnapsToEachMarkerHoveredDuringADrag) {
             record(in, quiver_manipulator_normal(in, &camera, pos, normal, 1, 1));
         };
         Tick();
-        float arrow[2], marker[2];
+        float arrow[2] = {}, marker[2] = {};
         uint count = 0;
         const QElement *list = quiver_element_list_get(&count);
         bool found_arrow = false, found_marker = false;
