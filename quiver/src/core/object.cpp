@@ -249,10 +249,10 @@ extern "C" void quiver_object_init(void) {
                      quiver_icon_vertex_counts[i]);
     }
     level_pool_build();
-    // Every pool whole, whatever its sections hold: the meshes never change,
+    // Every level whole, whatever its sections hold: the meshes never change,
     // so no frame copies them again (the reference path still draws from
-    // the client copy).
-    o_array_upload(g.pool);
+    // the client copy). The icon pool is never drawn from (every level, the
+    // full meshes too, is in the level pool), so it stays in client memory.
     o_array_upload(g.level_pool);
     g.shader = o_shader_create(kVertexSource, kFragmentSource, "3Dobjects");
     o_shader_set(g.shader);
@@ -325,10 +325,6 @@ extern "C" void quiver_object_draw(HInputState *input, uint icon, float x, float
         const float stretch[3] = {scale, scale, (1 - o) * scale};
         q_draw_queue_icon(input, look, mesh.pool, mesh.section, x, y, z, stretch);
         return;
-    }
-    if (q_draw_queue_owner() != nullptr) {  // queued draws first, then ours
-        q_draw_queue_flush();
-        o_shader_set(g.shader);
     }
     look_send(look);
     o_matrix_push(nullptr);
