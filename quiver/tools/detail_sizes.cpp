@@ -2,18 +2,19 @@
 // font draws within the bound of full detail, and writes the table the
 // toolkit picks levels by.
 //
-//   quiver_detail_sizes <out.cpp> [icon...]
+//   quiver_detail_sizes <out.cpp> [--font | icon...]
 //
 // Run by hand under X (the icon or font tables changed: run it again); its
 // output (quiver/data/detail_sizes.cpp) is committed. With icons named only
 // they are measured (several runs can share the work); the rest and the font
-// are copied from the table the tool was built with. Each level is drawn at
-// growing sizes, far, near, lit and crossed by lines, for each eye class at
-// its cone's inner and outer edge (the any-eye class turned too), against
-// full detail (tests/core/detail_compare.h); its size is the last one before
-// the first that breaks the bound, so every size measured up to it keeps it
-// (a draw takes the lightest level whose size it is within). The display
-// test of the levels checks the table again.
+// are copied from the table the tool was built with. With --font only the
+// font is measured (in seconds) and every icon's sizes are copied. Each
+// level is drawn at growing sizes, far, near, lit and crossed by lines, for
+// each eye class at its cone's inner and outer edge (the any-eye class
+// turned too), against full detail (tests/core/detail_compare.h); its size
+// is the last one before the first that breaks the bound, so every size
+// measured up to it keeps it (a draw takes the lightest level whose size it
+// is within). The display test of the levels checks the table again.
 #include "core/detail_compare.h"
 
 #include "detail_sizes.h"
@@ -158,13 +159,15 @@ bool level_in_class(uint level, uint eye_class) {
 
 int main(int argc, char **argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: quiver_detail_sizes <out.cpp> [icon...]\n");
+        std::fprintf(stderr, "usage: quiver_detail_sizes <out.cpp> [--font | icon...]\n");
         return 2;
     }
     // with icons named, only they are measured: the rest, and the font,
     // come from the table this tool was built with
+    const bool font_only = argc == 3 && std::strcmp(argv[2], "--font") == 0;
+    const bool font_measured = argc == 2 || font_only;
     std::vector<bool> measured(QUIVER_ICON_COUNT, argc == 2);
-    for (int a = 2; a < argc; a++) {
+    for (int a = 2; a < argc && !font_only; a++) {
         char *end = nullptr;
         long i = std::strtol(argv[a], &end, 10);
         if (end == argv[a] || *end != 0 || i < 0 || i >= long(QUIVER_ICON_COUNT)) {
@@ -235,14 +238,17 @@ int main(int argc, char **argv) {
         std::fflush(stdout);
     }
     std::vector<float> font(quiver_font_level_sizes, quiver_font_level_sizes + QUIVER_FONT_LEVELS);
-    for (uint level = 1; level < Q_TEXT_LEVELS && argc == 2; level++) {
+    for (uint level = 1; level < Q_TEXT_LEVELS && font_measured; level++) {
         float limit = font_limit(scene, level);
         font[level - 1] = limit;
         q_detail_level_force(int(level));
         Difference d = scene.glyphs_difference(limit);
         q_detail_level_force(-1);
-        std::printf("font level %u: cap height up to %.2f px (%.2f%% %d)\n", level, double(limit),
-                    d.share() * 100, d.largest);
+        uint triangles = 0;
+        for (uint code = 0; code < 256; code++)
+            triangles += quiver_font_level_index_counts[level - 1][code] / 3;
+        std::printf("font level %u (%u triangles): cap height up to %.2f px (%.2f%% %d)\n", level,
+                    triangles, double(limit), d.share() * 100, d.largest);
     }
     if (!write_table(out.c_str(), icons, font)) {
         std::fprintf(stderr, "quiver_detail_sizes: cannot write %s\n", out.c_str());
