@@ -40,24 +40,42 @@ void labels_under_handles() {
 constexpr uint kIconTypes[] = {Q_ET_ICON_BUTTON,   Q_ET_ICON_TOGGLE,  Q_ET_ICON_POPUP,
                                Q_ET_SLIDER_RADIAL, Q_ET_WHEEL_RADIAL, Q_ET_SELECT_RADIAL};
 
+// A preview text larger than the label and of another colour: the label,
+// drawn over everything after the previews, would hide its order.
+QEditorWidget *styled(QEditorWidget *w, const char *name, int k) {
+    std::snprintf(w->name, sizeof w->name, "%s%d", name, k);
+    w->data.text.size = 0.012f;
+    const float orange[4] = {1, 0.7f, 0.2f, 1};
+    std::memcpy(w->data.text.color, orange, sizeof orange);
+    return w;
+}
+
 // Preview texts under later previews' icons: a wide line with an icon of
-// each kind on it, a button centred on its point (its text reaches left),
-// a field's text under a later icon; between them far-apart ones whose
-// texts can wait.
+// each kind on it; a line with a large icon below it whose edge only
+// reaches it (the icon widgets' triangle by its top corner, the radial
+// widgets' rings by their top); a button centred on its point (its text
+// reaches left) under an icon; a field's text under an icon; far-apart
+// icons besides, which the texts can wait for.
 void previews_over_texts() {
     for (int k = 0; k < 6; k++) {
-        const float x = -0.8f + 0.28f * float(k), y = 0.2f;
-        QEditorWidget *line = added(Q_ET_TEXT_LINE_DRAW, x, y);
-        std::snprintf(line->name, sizeof line->name, "gggggggggggggg %d", k);
-        line->data.text.center = k % 2 ? 0.5f : 0;
-        added(kIconTypes[k], x + 0.04f, y);
-        QEditorWidget *button = added(Q_ET_TEXT_BUTTON, x + 0.1f, y - 0.2f);
-        button->data.text.center = 1;
-        added(kIconTypes[(k + 1) % 6], x + 0.04f, y - 0.2f);
-        QEditorWidget *field = added(k % 2 ? Q_ET_TEXT_INT_EDIT : Q_ET_TEXT_LINE_EDIT, x, y - 0.4f);
-        std::snprintf(field->name, sizeof field->name, "field field %d", k);
-        added(kIconTypes[(k + 2) % 6], x + 0.06f, y - 0.4f);
-        added(kIconTypes[(k + 3) % 6], x + 0.1f, y + 0.3f);
+        const float x = -0.8f + 0.28f * float(k);
+        styled(added(Q_ET_TEXT_LINE_DRAW, x, 0.5f), "ggggggggggg ", k)->data.text.center =
+            k % 2 ? 0.5f : 0;
+        added(kIconTypes[k], x + 0.04f, 0.5f);
+        // Near the view's axis, where the box's depth widens it least.
+        styled(added(Q_ET_TEXT_LINE_DRAW, x, 0.04f), "ggggggggggg ", k);
+        const bool ring = k >= 3;
+        QEditorWidget *below =
+            added(kIconTypes[k], x + (ring ? 0.06f : 0.12f), ring ? -0.08f : -0.06f);
+        if (below->type == Q_ET_SELECT_RADIAL)
+            below->data.options.scale = 0.3f;
+        else
+            below->data.icon.scale = 0.3f;
+        styled(added(Q_ET_TEXT_BUTTON, x + 0.1f, 0.3f), "button ", k)->data.text.center = 1;
+        added(kIconTypes[(k + 1) % 6], x + 0.04f, 0.3f);
+        styled(added(k % 2 ? Q_ET_TEXT_INT_EDIT : Q_ET_TEXT_LINE_EDIT, x, -0.3f), "field ", k);
+        added(kIconTypes[(k + 2) % 6], x + 0.06f, -0.3f);
+        added(kIconTypes[(k + 3) % 6], x + 0.1f, -0.5f);
     }
 }
 
@@ -74,17 +92,20 @@ void benchmark_layout() {
 
 // Every type twice within a few grid steps of one point.
 void pile_of_every_type() {
-    for (uint i = 0; i < 2 * Q_ET_COUNT; i++)
-        added(i % Q_ET_COUNT, -0.1f + 0.02f * float(i % 5), 0.02f * float(i % 3));
+    for (uint i = 0; i < 2 * Q_ET_COUNT; i++) {
+        QEditorWidget *w =
+            added(i % Q_ET_COUNT, -0.1f + 0.02f * float(i % 5), 0.02f * float(i % 3));
+        if (q_editor_type_has_text_properties(w->type)) styled(w, "pile ", int(i));
+    }
 }
 
 // More fields than the renderer's line pool holds (512 lines): it sends
 // its lines in the middle of the pass, under texts still held.
 void fields_past_the_line_pool() {
     for (int i = 0; i < 600; i++) {
-        QEditorWidget *w = added(Q_ET_TEXT_LINE_EDIT, -0.9f + 0.06f * float(i % 30),
-                                 0.55f - 0.05f * float(i / 30));
-        std::snprintf(w->name, sizeof w->name, "gjpq%d", i);
+        styled(added(Q_ET_TEXT_LINE_EDIT, -0.9f + 0.06f * float(i % 30),
+                     0.55f - 0.05f * float(i / 30)),
+               "gjpq", i);
     }
 }
 
@@ -111,11 +132,12 @@ protected:
         input->delta_time = 0;  // the pointer lights stay as they are
         glClearColor(0.1f, 0.1f, 0.1f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // Without a background drawn before them nothing turns the depth test
-        // on, and every overlap of a text and an icon shows their order.
-        glDisable(GL_DEPTH_TEST);
+        // Every fragment passes the depth test (which the backgrounds turn
+        // on), so every overlap of a text and an icon shows their order.
+        glDepthFunc(GL_ALWAYS);
         const uint64_t before = q_text_draw_calls();
         q_editor_action(input, nullptr);
+        glDepthFunc(GL_LESS);
         if (text_draws != nullptr) *text_draws = q_text_draw_calls() - before;
         return GlPixels(0, 0, kWidth, kHeight);
     }
