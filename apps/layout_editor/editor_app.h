@@ -63,11 +63,11 @@ void q_editor_canvas_previews(HInputState *input);
 // Handles of every widget, snapping to the grid, and in the draw pass the
 // widgets' name labels.
 void q_editor_canvas_edit(HInputState *input);
-// Labels drawn each right after its widget's handles, as the reference
-// drawing path (QUIVER_DRAW=reference) draws them; otherwise labels wait
-// where they cannot overlap a later handle, so that handles and labels come
-// in runs.
-void q_editor_canvas_labels_in_order(bool in_order);
+// The previews' texts and the labels drawn each when called, as the
+// reference drawing path (QUIVER_DRAW=reference) draws them; otherwise they
+// wait where they cannot overlap what is drawn after them, so that icons
+// and texts come in runs.
+void q_editor_canvas_texts_in_order(bool in_order);
 void q_editor_menu_bar(HInputState *input);
 void q_editor_add_popup(HInputState *input);
 void q_editor_property_panel(HInputState *input);

@@ -1,18 +1,17 @@
-// The canvas: the grid, a preview of every widget, and the handles that move
-// its points on the 0.02 grid. Handle ids are addresses inside the record:
-// the record itself for the centre handle, point k's y for point k's handle,
-// the second point's x for a square's or image's corners, so that no handle
-// shares an id with the record's background preview (its point array) and a
-// press on a panel never grabs a corner.
+// The canvas: the grid, and the handles that move every widget's points on
+// the 0.02 grid (the previews are editor_preview.cpp). Handle ids are
+// addresses inside the record: the record itself for the centre handle,
+// point k's y for point k's handle, the second point's x for a square's or
+// image's corners, so that no handle shares an id with the record's
+// background preview (its point array) and a press on a panel never grabs a
+// corner.
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "editor_app.h"
+#include "editor_held_text.h"
 #include "editor_history.h"
 #include "editor_model.h"
 #include "editor_selection.h"
@@ -33,93 +32,6 @@ void grid_lines(void) {
     o_primitive_line_3d(0, -1, 0, 0, 1, 0, 1, 1, 1, 0.15f);
     o_primitive_line_3d(-1, 0, 0, 1, 0, 0, 1, 1, 1, 0.15f);
     o_primitive_line_flush();
-}
-
-void backgrounds(HInputState *input, float timer) {
-    for (uint i = 0; i < q_editor_widget_count; i++) {
-        QEditorWidget &w = q_editor_widgets[i];
-        const float *p = w.pos;
-        switch (w.type) {
-            case Q_ET_BACKGROUND_SQUARE:
-                quiver_background_square_draw(input, w.pos, p[0], p[1], p[2] - p[0], p[3] - p[1],
-                                              0.5f, 0.1f, timer);
-                break;
-            case Q_ET_BACKGROUND_SHAPE: {
-                const float t = w.data.surface.transparancy;
-                printf("q_editor_widgets[i].data.surface.transparancy %f\n", double(t));
-                quiver_background_shape_draw(input, w.pos, p[0], p[1], p[2], p[3], p[4], p[5], p[6],
-                                             p[7], timer, w.data.surface.normal[0],
-                                             w.data.surface.normal[1], nullptr, t);
-                printf("q_editor_widgets[i].data.surface.transparancy %f\n", double(t));
-                break;
-            }
-            case Q_ET_BACKGROUND_IMAGE: {
-                const auto &im = w.data.image;
-                quiver_background_image_draw(input, w.pos, p[0], p[1], p[2] - p[0], p[3] - p[1],
-                                             im.u_start, im.v_start, im.u_end, im.v_end, timer,
-                                             nullptr, ~0u);
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    quiver_background_polygon_flush(input);
-}
-
-void preview(HInputState *input, QEditorWidget &w, float timer) {
-    const float x = w.pos[0], y = w.pos[1];
-    const auto &t = w.data.text;
-    switch (w.type) {
-        case Q_ET_TEXT_LINE_DRAW: {
-            const float length = quiver_text_line_length(1, t.spacing, w.name, ~0u);
-            quiver_text_line_draw(x - t.size * length * t.center, y, t.size, t.spacing, w.name,
-                                  t.color[0], t.color[1], t.color[2], t.color[3], ~0u);
-            break;
-        }
-        case Q_ET_TEXT_LINE_EDIT:
-        case Q_ET_TEXT_PASSWORD_EDIT:
-        case Q_ET_TEXT_DOUBLE_EDIT:
-        case Q_ET_TEXT_INT_EDIT:
-        case Q_ET_TEXT_UINT_EDIT:
-            quiver_text_line_draw(x, y, t.size, t.spacing, w.name, t.color[0], t.color[1],
-                                  t.color[2], t.color[3], ~0u);
-            o_primitive_line_3d(x, y, 0, w.pos[2], y, 0, 1, 1, 1, 0.3f);
-            break;
-        case Q_ET_TEXT_BUTTON:
-            quiver_text_button(input, nullptr, x, y, t.center, t.size, t.spacing, w.name,
-                               t.color[0], t.color[1], t.color[2], t.color[3], t.color_active[0],
-                               t.color_active[1], t.color_active[2], t.color_active[3]);
-            break;
-        case Q_ET_ICON_BUTTON:
-        case Q_ET_ICON_POPUP:
-            quiver_widget_icon_button(input, nullptr, w.data.icon.icon, x, y, w.data.icon.scale,
-                                      timer, w.data.icon.color);
-            break;
-        case Q_ET_ICON_TOGGLE:
-            quiver_widget_icon_toggle(input, nullptr, nullptr, w.data.icon.icon, x, y,
-                                      w.data.icon.scale, timer);
-            break;
-        case Q_ET_SLIDER_RADIAL: {
-            float value = 0.5f;  // also its id
-            quiver_widget_slider_radial(input, &value, &value, x, y, w.data.icon.scale, 0.5f, 0, 1,
-                                        timer, nullptr);
-            break;
-        }
-        case Q_ET_WHEEL_RADIAL: {
-            // The wheel draws nothing without a colour: it shows the widget's.
-            float color[3] = {w.data.icon.color[0], w.data.icon.color[1], w.data.icon.color[2]};
-            quiver_widget_wheel_radial(input, nullptr, color, x, y, w.data.icon.scale, 0.5f, timer);
-            break;
-        }
-        case Q_ET_SELECT_RADIAL:
-            quiver_widget_select_radial(
-                input, nullptr, nullptr, const_cast<const char **>(w.data.options.array),
-                w.data.options.count, x, y, w.data.options.scale, nullptr, timer);
-            break;
-        default:  // no preview, or a background drawn before
-            break;
-    }
 }
 
 // A handle at point (x, y) of the canvas plane; TRUE while it is dragged,
@@ -220,78 +132,29 @@ constexpr float kLabelScale = 0.007f;
 
 // Placed by its origin and size under the canvas matrix, so that a run of
 // labels is one draw.
-void label(const QEditorWidget &w) {
+void label(uint index) {
+    const QEditorWidget &w = q_editor_widgets[index];
     if (w.name[0] == '\0') return;
     quiver_text_line_draw(w.pos[0], w.pos[1], kLabelScale, 0.2f, w.name, 1, 1, 1, 1, ~0u);
 }
 
 // The draw pass holds labels back while handles are drawn, so the handles
 // (icons) and the labels (text) each come in runs that share their GL state
-// instead of switching program, blend and arrays at every widget. A label
-// is drawn before the first later handle whose screen box meets its own, so
-// every pair that could overlap keeps the order it had; pairs that cannot
-// overlap show the same pixels in either order.
-struct ScreenBox {
-    float x0, y0, x1, y1;
-    bool meets(const ScreenBox &o) const {
-        return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
-    }
-};
+// instead of switching program, blend and arrays at every widget.
+QEditorHeldText held;
 
-// Screen units (pointer space, 2 across the window) added around every
-// box: more than a pixel at any window width over 1000.
+// Screen units (pointer space, 2 across the window) around a handle's box.
 constexpr float kBoxMargin = 0.002f;
 // The point handle's mesh reaches 0.48 from its centre in x and y and 0.3
 // in z (its near half looks at most a few thousandths larger in the overlay).
 constexpr float kHandleReach = 0.5f * 0.025f * kHandleScale;
-// A line's length (advances and spacing, the last glyph's right edge
-// included) bounds its outlines on the right; glyphs start at their origin
-// and reach from 0.33 below the baseline to 1.28 above it.
-constexpr float kGlyphRight = 0.1f, kGlyphBelow = 0.4f, kGlyphAbove = 1.35f;
-constexpr uint kLabelsHeld = 128;  // bounds the boxes each handle is checked against
-constexpr ScreenBox kEverywhere = {-1e30f, -1e30f, 1e30f, 1e30f};
-
-struct HeldLabels {
-    uint widget[kLabelsHeld];
-    ScreenBox box[kLabelsHeld];
-    uint count;
-};
-HeldLabels held;
-
-bool labels_in_order = [] {
-    const char *path = std::getenv("QUIVER_DRAW");
-    return path != nullptr && std::strcmp(path, "reference") == 0;
-}();
-
-// Where a label can draw: its text's box in the canvas, projected.
-ScreenBox label_box(const QEditorWidget &w) {
-    const float right = quiver_text_line_length(1, 0.2f, w.name, ~0u) + kGlyphRight;
-    const float xs[2] = {0, right}, ys[2] = {-kGlyphBelow, kGlyphAbove};
-    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
-    for (float gx : xs)
-        for (float gy : ys) {
-            const float at[3] = {w.pos[0] + kLabelScale * gx, w.pos[1] + kLabelScale * gy, 0};
-            float screen[2];
-            // Behind the eye the projection says nothing: the box is everything.
-            if (!(o_matrix_screen_position(o_matrix_get(), at, screen) < 0)) return kEverywhere;
-            box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
-                   std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
-        }
-    return {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin};
-}
-
-bool box_meets_held(const ScreenBox &box) {
-    for (uint i = 0; i < held.count; i++)
-        if (held.box[i].meets(box)) return true;
-    return false;
-}
 
 bool handle_meets_held(const float *at) {
     const float pos[3] = {at[0], at[1], 0};
     float screen[2];
     if (!(o_matrix_screen_position(o_matrix_get(), pos, screen) < 0)) return false;  // not drawn
     const float r = kHandleReach * 1.01f + kBoxMargin;
-    return box_meets_held({screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r});
+    return held.meets({screen[0] - r, screen[1] - r, screen[0] + r, screen[1] + r});
 }
 
 // The corner manipulator's eight icons stand on the square's corners and
@@ -310,29 +173,16 @@ bool corners_meet_held(const QEditorWidget &w) {
     const float depth = -o_matrix_screen_position(matrix, centre, nullptr);
     if (!(depth > 0) || !(scale > 0)) return true;
     const float reach = 0.55f * 0.025f * kHandleScale * depth / scale;
-    const float xs[2] = {std::min(w.pos[0], w.pos[2]) - reach,
-                         std::max(w.pos[0], w.pos[2]) + reach};
-    const float ys[2] = {std::min(w.pos[1], w.pos[3]) - reach,
-                         std::max(w.pos[1], w.pos[3]) + reach};
-    const float zs[2] = {-reach, reach};
-    ScreenBox box = {1e30f, 1e30f, -1e30f, -1e30f};
-    for (float x : xs)
-        for (float y : ys)
-            for (float z : zs) {
-                const float at[3] = {x, y, z};
-                float screen[2];
-                if (!(o_matrix_screen_position(matrix, at, screen) < 0)) return true;
-                box = {std::min(box.x0, screen[0]), std::min(box.y0, screen[1]),
-                       std::max(box.x1, screen[0]), std::max(box.y1, screen[1])};
-            }
-    return box_meets_held(
-        {box.x0 - kBoxMargin, box.y0 - kBoxMargin, box.x1 + kBoxMargin, box.y1 + kBoxMargin});
+    const float lo[3] = {std::min(w.pos[0], w.pos[2]) - reach, std::min(w.pos[1], w.pos[3]) - reach,
+                         -reach};
+    const float hi[3] = {std::max(w.pos[0], w.pos[2]) + reach, std::max(w.pos[1], w.pos[3]) + reach,
+                         reach};
+    return held.meets(q_editor_screen_box(lo, hi));
 }
 
 // Whether the widget's handles (as widget_edit draws them) could cover a
 // held label.
 bool handles_meet_held(const QEditorWidget &w) {
-    if (held.count == 0) return false;
     if ((w.type == Q_ET_BACKGROUND_SQUARE || w.type == Q_ET_BACKGROUND_IMAGE) &&
         corners_meet_held(w))
         return true;
@@ -348,22 +198,13 @@ bool handles_meet_held(const QEditorWidget &w) {
     return false;
 }
 
-void held_labels_draw() {
-    for (uint i = 0; i < held.count; i++) label(q_editor_widgets[held.widget[i]]);
-    held.count = 0;
-}
-
 void label_hold(uint index) {
     const QEditorWidget &w = q_editor_widgets[index];
     if (w.name[0] == '\0') return;
-    held.widget[held.count] = index;
-    held.box[held.count] = label_box(w);
-    held.count++;
+    held.hold(index, q_editor_text_box(w.pos[0], w.pos[1], kLabelScale, 0.2f, w.name));
 }
 
 }  // namespace
-
-void q_editor_canvas_labels_in_order(bool in_order) { labels_in_order = in_order; }
 
 void q_editor_canvas_grid(HInputState *input) {
     glDepthMask(GL_FALSE);
@@ -371,13 +212,6 @@ void q_editor_canvas_grid(HInputState *input) {
     glDepthMask(GL_TRUE);
     const float a[3] = {-1, 1, 0}, b[3] = {1, 1, 0}, c[3] = {1, -1, 0}, d[3] = {-1, -1, 0};
     quiver_element_add_quad(input, q_editor_app.canvas_matrix, a, b, c, d);
-}
-
-void q_editor_canvas_previews(HInputState *input) {
-    const float timer = q_editor_app.play_value;
-    backgrounds(input, timer);
-    for (uint i = 0; i < q_editor_widget_count; i++) preview(input, q_editor_widgets[i], timer);
-    o_primitive_line_flush();
 }
 
 // The handles and labels draw only icons and text: one run of the draw
@@ -388,20 +222,12 @@ void q_editor_canvas_edit(HInputState *input) {
         return;
     }
     q_draw_run_begin();
-    if (labels_in_order) {
-        for (uint i = 0; i < q_editor_widget_count; i++) {
-            widget_edit(input, i);
-            label(q_editor_widgets[i]);
-        }
-    } else {
-        held.count = 0;
-        for (uint i = 0; i < q_editor_widget_count; i++) {
-            if (held.count == kLabelsHeld || handles_meet_held(q_editor_widgets[i]))
-                held_labels_draw();
-            widget_edit(input, i);
-            label_hold(i);
-        }
-        held_labels_draw();
+    held.begin(label);
+    for (uint i = 0; i < q_editor_widget_count; i++) {
+        if (handles_meet_held(q_editor_widgets[i])) held.flush();
+        widget_edit(input, i);
+        label_hold(i);
     }
+    held.end();
     q_draw_run_end();
 }

@@ -1,9 +1,10 @@
 // The canvas draws the same pixels on the per-item path as on the merged
 // one: the benchmark's layout (every previewed type on a grid, its labels
 // crossing later handles) and a pile of widgets on one spot (handles, corner
-// icons and labels all over each other) drawn with the reference path and
-// its labels in call order, then with the full-detail path, the draw queue
-// merging and the labels held back, must be one picture.
+// icons, previews and labels all over each other) drawn with the reference
+// path and its texts in call order, then with the full-detail path, the
+// draw queue merging and the previews' texts and labels held back, must be
+// one picture.
 #include "editor_frames.h"
 #include "gl_pixels.h"
 #include "q_draw_path.h"
@@ -14,13 +15,13 @@ class CanvasPaths : public EditorFrames {
 protected:
     void TearDown() override {
         q_draw_path_set(Q_DRAW_FAST);
-        q_editor_canvas_labels_in_order(false);
+        q_editor_canvas_texts_in_order(false);
         EditorFrames::TearDown();
     }
 
     static GlPixels drawn(QDrawPath path) {
         q_draw_path_set(path);
-        q_editor_canvas_labels_in_order(path == Q_DRAW_REFERENCE);
+        q_editor_canvas_texts_in_order(path == Q_DRAW_REFERENCE);
         HInputState *input = hatch_get_input_state();
         input->frame_number++;
         input->mode = HAM_DRAW;
