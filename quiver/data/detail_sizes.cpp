@@ -1013,4 +1013,4 @@ const float quiver_icon_level_sizes[QUIVER_ICON_EYE_CLASSES][QUIVER_ICON_LEVELS]
 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
 0.0f, 0.0f,},},};
 
-const float quiver_font_level_sizes[QUIVER_FONT_LEVELS] = {18.25f,16.00f,11.00f,};
+const float quiver_font_level_sizes[QUIVER_FONT_LEVELS] = {6.25f,5.25f,5.25f,};

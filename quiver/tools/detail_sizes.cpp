@@ -38,7 +38,7 @@ constexpr float kLargest = 160;  // above this, full detail always
 // Below these an icon or a line is a smudge of a few pixels that the bound
 // says nothing useful about; they are not measured (and draw the level the
 // smallest measured size does).
-constexpr float kSmallestIcon = 4, kSmallestCap = 2;
+constexpr float kSmallestIcon = 4, kSmallestCap = kSmallestPlacedCap;
 
 // Sizes to try, finer where they are small.
 std::vector<float> steps(float from, float fine_to, float fine, float coarse) {
@@ -92,7 +92,7 @@ float font_limit(Scene &scene, uint level) {
     std::vector<float> sizes = steps(kSmallestCap, 24, 0.25f, 1);
     return last_passing(sizes, [&](float cap) {
         q_detail_level_force(int(level));
-        Difference d = scene.glyphs_difference(cap);
+        Difference d = scene.glyphs_difference_placed(cap);
         q_detail_level_force(-1);
         return d.within();
     });
@@ -242,7 +242,7 @@ int main(int argc, char **argv) {
         float limit = font_limit(scene, level);
         font[level - 1] = limit;
         q_detail_level_force(int(level));
-        Difference d = scene.glyphs_difference(limit);
+        Difference d = scene.glyphs_difference_placed(limit);
         q_detail_level_force(-1);
         uint triangles = 0;
         for (uint code = 0; code < 256; code++)

@@ -34,6 +34,13 @@ constexpr int kLargestStep = 64;
 // worth), so that shading a thinner mesh interpolates a shade otherwise is
 // not taken for a changed outline.
 constexpr int kNoise = 8;
+// Text lands anywhere within a pixel: the glyph set is measured at this many
+// placements across and as many up (each glyph of a line already falls at
+// its own fraction of a pixel across).
+constexpr int kPlacements = 7;
+// From this cap height up (the smallest text the programs draw is 4.2 px);
+// smaller text is a smudge of a few pixels.
+constexpr float kSmallestPlacedCap = 4;
 
 // An 800 x 600 multisampled target to draw into; shown resolves a rectangle
 // of it into the window's back buffer and reads it there.
@@ -224,8 +231,9 @@ public:
         o_primitive_line_flush();
     }
 
-    // The glyph set in lines at a cap height in pixels, on one path.
-    GlPixels glyphs(QDrawPath path, float cap) {
+    // The glyph set in lines at a cap height in pixels, on one path, moved
+    // by (dx, dy) pixels.
+    GlPixels glyphs(QDrawPath path, float cap, float dx = 0, float dy = 0) {
         QDrawPath was = q_draw_path();
         q_draw_path_set(path);
         target_.bind();
@@ -235,13 +243,13 @@ public:
         glClearColor(0.1f, 0.2f, 0.3f, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         std::string line;
-        float y = kHeight - 2 * cap;
+        float y = kHeight - 2 * cap + dy;
         for (int code = 33; code < 255; code++) {
             line += char(code);
             if (quiver_text_line_length(cap, QUIVER_T_SPACE, line.c_str(), -1) < kWidth - 20 &&
                 code != 254)
                 continue;
-            quiver_text_line_draw(4, y, cap, QUIVER_T_SPACE, line.c_str(), 1, 1, 1, 1, -1);
+            quiver_text_line_draw(4 + dx, y, cap, QUIVER_T_SPACE, line.c_str(), 1, 1, 1, 1, -1);
             line.clear();
             y -= 1.8f * cap;
         }
@@ -256,9 +264,20 @@ public:
         return compare(icon(Q_DRAW_FULL_DETAIL, i, size, look, half, tilt),
                        icon(Q_DRAW_FAST, i, size, look, half, tilt), {0, 0, 0, 255});
     }
-    Difference glyphs_difference(float cap) {
-        GlPixels full = glyphs(Q_DRAW_FULL_DETAIL, cap);
-        return compare(full, glyphs(Q_DRAW_FAST, cap), full.at(0, 0));  // a corner is clear
+    Difference glyphs_difference(float cap, float dx = 0, float dy = 0) {
+        GlPixels full = glyphs(Q_DRAW_FULL_DETAIL, cap, dx, dy);
+        return compare(full, glyphs(Q_DRAW_FAST, cap, dx, dy), full.at(0, 0));  // a corner is clear
+    }
+    // The glyph set at kPlacements sub-pixel placements: the first that
+    // breaks the bound, else the last.
+    Difference glyphs_difference_placed(float cap) {
+        Difference d;
+        for (int i = 0; i < kPlacements * kPlacements; i++) {
+            d = glyphs_difference(cap, (float(i % kPlacements) + 0.2f) / kPlacements,
+                                  (float(i / kPlacements) + 0.35f) / kPlacements);
+            if (!d.within()) break;
+        }
+        return d;
     }
 
 private:

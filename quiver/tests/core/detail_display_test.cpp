@@ -134,7 +134,8 @@ TEST_F(DetailGl, TheGlyphsStayWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits
     for (float cap : caps) {
         uint level = q_text_level(cap);
         coarser += level > 0;
-        Difference d = scene_->glyphs_difference(cap);
+        Difference d = cap < kSmallestPlacedCap ? scene_->glyphs_difference(cap)
+                                                : scene_->glyphs_difference_placed(cap);
         EXPECT_GT(d.covered, 1000) << cap;
         EXPECT_TRUE(d.within()) << "level " << level << " at " << cap << " px: " << d.differing
                                 << " of " << d.covered << " pixels differ, the most by "
