@@ -144,8 +144,9 @@ int brighter(const GlPixels &a, const GlPixels &b) {
 // face away from its own eye. At full detail (so only that tells the paths
 // apart) every icon turned any way, its back to the eye too, mirrored, at
 // full depth and half flattened, and square on flattened nearly through:
-// depth tested, a pixel may only lose what a dropped face alone covered
-// (where a bevel folds out past a sharp tip), never show another face.
+// depth tested, a pixel may only darken towards the black clear (lose what a
+// dropped face alone covered, where a bevel folds out past a sharp tip); one
+// that comes out brighter shows a face the whole mesh hides.
 // Without depth testing the pictures come nearer the depth-tested ones: the
 // far faces written over the near ones, where the eye is off the axis the
 // triangles are ordered for, are gone.
