@@ -14,7 +14,8 @@
 # each under the frame counter (tests/support/frame_counter) on one Xvfb
 # server, and prints the medians over the rounds and the ratios. FRAMES
 # (default 120) frames are measured after WARMUP (default 60); the 10,000
-# widget run measures FRAMES_10000 (default 20). The loaded runs measure the
+# widget run measures FRAMES_10000 (default 20). PROGRAMS (names as above,
+# space-separated) runs only those. The loaded runs measure the
 # frame's cost, so the editor's pacing to the display is off there
 # (HATCH_FRAME_PACING=off); "cpu %" is the process CPU per frame over the wall
 # time per frame, what an idle program costs the machine.
@@ -24,7 +25,7 @@ ROOT=$(pwd)
 if [ "${1:-}" != "--inside" ]; then
     SCRIPT_ROOT=$ROOT SCRIPT_NAME=bench/layout_editor/run_editor_bench.sh SCRIPT_USAGE=""
     SCRIPT_ABOUT="The layout editor frame benchmark (256 and 10,000 widgets, and a peer), ROUNDS times
-each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, FRAMES_10000, JOBS."
+each under the frame counter. Environment: ROUNDS, FRAMES, WARMUP, FRAMES_10000, JOBS, PROGRAMS."
     . cmake/script_options.sh
     script_options "$@"
     script_arguments_max 0 "$@"
@@ -53,8 +54,8 @@ mkdir -p "$RUNS"
 COUNTER="$BUILD/tests/support/frame_counter/frame_counter.so"
 PEER="$BUILD/bench/peers/imgui_panel"
 EDITOR="$BUILD/apps/layout_editor/layout_editor"
-programs="editor_256 peer editor_10000 editor_idle peer_idle"
-[ -x "$PEER" ] || programs="editor_256 editor_10000 editor_idle"
+programs=${PROGRAMS:-"editor_256 peer editor_10000 editor_idle peer_idle"}
+[ -x "$PEER" ] || programs=$(echo "$programs" | tr ' ' '\n' | grep -v '^peer' | tr '\n' ' ')
 
 run() {  # program round
     dir="$RUNS/$1_$2"

@@ -79,19 +79,8 @@ float q_detail_facing(const OMatrix *matrix, float x, float y, float z) {
     return std::fabs(v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]) / (lv * la);
 }
 
-QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
-                        float sz) {
-    float m[16];
-    mvp_of(matrix, m);
-    // projection x top x translate x scale
-    for (int r = 0; r < 4; r++) {
-        m[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
-        m[r] *= sx;
-        m[4 + r] *= sy;
-        m[8 + r] *= sz;
-    }
-    // The centre of projection is what clip x, y and w are all 0 at: the
-    // cross product of those three rows.
+bool q_detail_centre(const float *m, double centre[4]) {
+    // what clip x, y and w are all 0 at: the cross product of those three rows
     const int rows[3] = {0, 1, 3};
     double e[4];
     for (int c = 0; c < 4; c++) {
@@ -106,16 +95,39 @@ QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float 
                      a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
         e[c] = c % 2 ? -det : det;
     }
-    double length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-    QDetailEye out = {0, 0};
-    if (!(length > 0)) return out;
+    const double length = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    if (!(length > 0) && !(std::fabs(e[3]) > 0)) return false;
     if (std::fabs(e[3]) > 1e-9 * length) {  // a point
-        out.distance = float(length / std::fabs(e[3]));
-        out.facing = float(e[2] / e[3] / out.distance);
+        for (int c = 0; c < 3; c++) centre[c] = e[c] / e[3];
+        centre[3] = 1;
     } else {  // at infinity, on the side where depth falls
-        double depth = m[2] * e[0] + m[6] * e[1] + m[10] * e[2];
+        const double depth = m[2] * e[0] + m[6] * e[1] + m[10] * e[2];
+        for (int c = 0; c < 3; c++) centre[c] = (depth < 0 ? e[c] : -e[c]) / length;
+        centre[3] = 0;
+    }
+    return std::isfinite(centre[0]) && std::isfinite(centre[1]) && std::isfinite(centre[2]);
+}
+
+QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
+                        float sz) {
+    float m[16];
+    mvp_of(matrix, m);
+    // projection x top x translate x scale
+    for (int r = 0; r < 4; r++) {
+        m[12 + r] += m[r] * x + m[4 + r] * y + m[8 + r] * z;
+        m[r] *= sx;
+        m[4 + r] *= sy;
+        m[8 + r] *= sz;
+    }
+    double c[4];
+    QDetailEye out = {0, 0};
+    if (!q_detail_centre(m, c)) return out;
+    if (c[3] != 0) {  // a point
+        out.distance = float(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]));
+        out.facing = float(c[2] / out.distance);
+    } else {  // a unit direction
         out.distance = 1e30f;
-        out.facing = float((depth < 0 ? e[2] : -e[2]) / length);
+        out.facing = float(c[2]);
     }
     if (!std::isfinite(out.facing) || !std::isfinite(out.distance)) out = {0, 0};
     return out;

@@ -3,6 +3,7 @@
 #include "q_draw_queue.h"
 
 #include "icon_meshes.h"
+#include "q_detail.h"
 #include "q_draw_path.h"
 
 #include <cmath>
@@ -51,12 +52,58 @@ void icon_pool_create() {
     g_icons.capacity = capacity;
 }
 
-// The mesh's vertices at (x, y, z) scaled by stretch, through the top of
-// the matrix into eye space. Normals: the per-item draw's NormalMatrix is
-// its model-view's columns made unit length, so the stretch only flips them
-// by its signs; that matrix applied here leaves the shader the identity.
-void icon_place(const float *top, const uint8_t *in, uint stride, uint count, float *out, float x,
-                float y, float z, const float *stretch) {
+// Which triangles of a placement face away from the eye. The outward side of
+// a triangle is the one its corners' normals point to, found in the mesh's
+// own space: the placed normals are the shader's (columns made unit length),
+// not the inverse transpose, so under a flattening near 1 they may lean
+// across the face. A placement that mirrors (negative determinant) turns
+// every winding, so the outward side of the placed triangle is its winding's
+// times that sign; the plane test is then taken on the placed corners.
+struct Cull {
+    bool on = false;
+    double eye[4] = {};  // eye space: the centre of projection
+    float mirror = 1;
+};
+
+// A placement's cull: on the fast path only, and only where the eye and the
+// placement's handedness are known (a flat matrix keeps everything).
+Cull cull_of(const float *top, const float *projection, const float *stretch) {
+    Cull cull;
+    if (q_draw_path() != Q_DRAW_FAST || !q_detail_centre(projection, cull.eye)) return cull;
+    const double det = double(top[0]) * (double(top[5]) * top[10] - double(top[6]) * top[9]) -
+                       double(top[4]) * (double(top[1]) * top[10] - double(top[2]) * top[9]) +
+                       double(top[8]) * (double(top[1]) * top[6] - double(top[2]) * top[5]);
+    if (!(det != 0) || !std::isfinite(det)) return cull;
+    // a zero stretch (flattened through) keeps the side its sign bit is on,
+    // as the stretch's limit there does
+    bool mirrored = det < 0;
+    for (int c = 0; c < 3; c++) mirrored ^= std::signbit(stretch[c]);
+    cull.mirror = mirrored ? -1.0f : 1.0f;
+    cull.on = true;
+    return cull;
+}
+
+// Whether the placed triangle p faces away from the eye; outward says which
+// side the mesh's normals take its winding to (0: none, kept).
+bool faces_away(const Cull &cull, const float *p0, const float *p1, const float *p2,
+                float outward) {
+    // in doubles, so the sign is that of the corners as drawn
+    const double u[3] = {double(p1[0]) - p0[0], double(p1[1]) - p0[1], double(p1[2]) - p0[2]};
+    const double v[3] = {double(p2[0]) - p0[0], double(p2[1]) - p0[1], double(p2[2]) - p0[2]};
+    const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    const double side = n[0] * cull.eye[0] + n[1] * cull.eye[1] + n[2] * cull.eye[2] -
+                        (n[0] * p0[0] + n[1] * p0[1] + n[2] * p0[2]) * cull.eye[3];
+    return outward * cull.mirror * side < 0;
+}
+
+// The mesh's triangles at (x, y, z) scaled by stretch, through the top of
+// the matrix into eye space, without those cull finds facing away; returns
+// the vertices written. Normals: the per-item draw's NormalMatrix is its
+// model-view's columns made unit length, so the stretch only flips them by
+// its signs; that matrix applied here leaves the shader the identity.
+uint icon_place(const float *top, const Cull &cull, const uint8_t *in, uint stride, uint count,
+                float *out, float x, float y, float z, const float *stretch) {
     float axes[3][3];
     for (int c = 0; c < 3; c++) {
         const float *column = top + c * 4;
@@ -65,18 +112,42 @@ void icon_place(const float *top, const uint8_t *in, uint stride, uint count, fl
         const float sign = stretch[c] < 0 ? -1.0f : 1.0f;
         for (int r = 0; r < 3; r++) axes[c][r] = sign * column[r] / length;
     }
-    for (uint v = 0; v < count; v++, in += stride, out += 7) {
-        float source[7];
-        std::memcpy(source, in, sizeof source);
-        const float lx = x + stretch[0] * source[0];
-        const float ly = y + stretch[1] * source[1];
-        const float lz = z + stretch[2] * source[2];
-        for (int r = 0; r < 3; r++) {
-            out[r] = top[r] * lx + top[4 + r] * ly + top[8 + r] * lz + top[12 + r];
-            out[3 + r] = axes[0][r] * source[3] + axes[1][r] * source[4] + axes[2][r] * source[5];
+    uint written = 0;
+    for (uint t = 0; t + 3 <= count; t += 3, in += 3 * size_t(stride)) {
+        float source[3][7];
+        for (int k = 0; k < 3; k++)
+            std::memcpy(source[k], in + k * size_t(stride), sizeof source[k]);
+        float *placed = out + size_t(written) * 7;
+        for (int k = 0; k < 3; k++) {
+            const float lx = x + stretch[0] * source[k][0];
+            const float ly = y + stretch[1] * source[k][1];
+            const float lz = z + stretch[2] * source[k][2];
+            for (int r = 0; r < 3; r++)
+                placed[k * 7 + r] = top[r] * lx + top[4 + r] * ly + top[8 + r] * lz + top[12 + r];
         }
-        out[6] = source[6];
+        if (cull.on) {
+            float u[3], v[3], sum[3];
+            for (int r = 0; r < 3; r++) {
+                u[r] = source[1][r] - source[0][r];
+                v[r] = source[2][r] - source[0][r];
+                sum[r] = source[0][3 + r] + source[1][3 + r] + source[2][3 + r];
+            }
+            const float outward = (u[1] * v[2] - u[2] * v[1]) * sum[0] +
+                                  (u[2] * v[0] - u[0] * v[2]) * sum[1] +
+                                  (u[0] * v[1] - u[1] * v[0]) * sum[2];
+            if (outward != 0 &&
+                faces_away(cull, placed, placed + 7, placed + 14, outward > 0 ? 1.0f : -1.0f))
+                continue;
+        }
+        for (int k = 0; k < 3; k++) {
+            const float *s = source[k];
+            for (int r = 0; r < 3; r++)
+                placed[k * 7 + 3 + r] = axes[0][r] * s[3] + axes[1][r] * s[4] + axes[2][r] * s[5];
+            placed[k * 7 + 6] = s[6];
+        }
+        written += 3;
     }
+    return written;
 }
 
 }  // namespace
@@ -127,9 +198,9 @@ void q_draw_queue_icon(HInputState *input, const QObjectLook &look, const OArray
         std::memcpy(g_icons.projection, matrix->projection, sizeof g_icons.projection);
     }
     float *out = reinterpret_cast<float *>(g_icons.pool->data) + size_t(g_icons.vertices) * 7;
-    icon_place(top, pool->data + size_t(section->start) * pool->stride, pool->stride, count, out, x,
-               y, z, stretch);
-    g_icons.vertices += count;
+    const Cull cull = cull_of(top, matrix->projection, stretch);
+    g_icons.vertices += icon_place(top, cull, pool->data + size_t(section->start) * pool->stride,
+                                   pool->stride, count, out, x, y, z, stretch);
     if (reference)
         icons_flush();
     else

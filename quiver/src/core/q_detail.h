@@ -30,6 +30,12 @@ struct QDetailEye {
 QDetailEye q_detail_eye(const OMatrix *matrix, float x, float y, float z, float sx, float sy,
                         float sz);
 
+// The centre of projection of m (column-major, clip from some space): the
+// point clip x, y and w are all 0 at (w 1), or for a parallel projection the
+// direction towards the viewer, on the side where clip depth falls (unit
+// length, w 0). False where m has none.
+bool q_detail_centre(const float *m, double centre[4]);
+
 // The icons' eye class of a draw: the narrowest cone of
 // QUIVER_ICON_CONE_DEGREES that holds an eye facing cosine off the z axis
 // and distance icon widths away (QUIVER_ICON_FRONT_DISTANCE at least), or

@@ -7,6 +7,9 @@
 // then go out as one draw. Nothing is reordered, so every overlap keeps its
 // order. The placement inside a run is the same on every path: the reference
 // path draws each item at once, so only batching tells it from the others.
+// The fast path also leaves out each placed icon's triangles that face away
+// from the eye: the icons are closed solids written back to front, so their
+// front hides those with or without depth testing.
 #pragma once
 
 #include "quiver.h"
@@ -33,7 +36,8 @@ struct QObjectLook {
 
 // One icon, its mesh's vertices (float x3 position, float x4 normal) placed
 // at (x, y, z) scaled by stretch under the current matrix, joining the queue
-// (or drawn at once on the reference path).
+// (or drawn at once on the reference path); on the fast path without the
+// triangles facing away from the projection's eye.
 void q_draw_queue_icon(HInputState *input, const QObjectLook &look, const OArrayPool *pool,
                        const OArraySection *section, float x, float y, float z,
                        const float *stretch);

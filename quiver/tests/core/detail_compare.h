@@ -12,6 +12,7 @@
 #include "gl_start.h"
 #include "q_detail.h"
 #include "q_draw_path.h"
+#include "q_draw_queue.h"
 #include "q_object.h"
 #include "q_text.h"
 #include "text_pixel_space.h"
@@ -149,6 +150,13 @@ inline std::vector<Tilt> class_tilts(uint eye_class) {
     return {inner, middle, outer};
 }
 
+// How an icon is drawn: alone, or in a run of the draw queue (placed on the
+// CPU); depth tested or not.
+struct Drawing {
+    bool run = false;
+    bool depth = true;
+};
+
 // The scenes both ways. Needs the GL session (quiver_gl_start) first.
 class Scene {
 public:
@@ -161,14 +169,15 @@ public:
     int samples() const { return target_.samples(); }
 
     // One icon at the centre, size pixels wide, on one path.
-    GlPixels icon(QDrawPath path, uint i, float size, Look look, int half, Tilt tilt = {}) {
+    GlPixels icon(QDrawPath path, uint i, float size, Look look, int half, Tilt tilt = {},
+                  Drawing drawing = {}) {
         QDrawPath was = q_draw_path();
         q_draw_path_set(path);
         target_.bind();
         glViewport(0, 0, kWidth, kHeight);
         OMatrix matrix;
         OMatrix *previous = quiver_gl_flat_view(&matrix);
-        glEnable(GL_DEPTH_TEST);
+        if (drawing.depth) glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glClearColor(0, 0, 0, 1);
         glClearDepth(1);
@@ -181,9 +190,11 @@ public:
         const float tint[3] = {0.9f, 0.5f, 0.2f};
         turn(look, tilt);
         const float scale = size / kPixelsPerUnit;
+        if (drawing.run) q_draw_run_begin();
         quiver_object_draw(&input_, i, 0, 0, 0, scale, look == FAR || look == NEAR ? 0 : 1,
                            i % 2 ? tint : nullptr);
         if (look == CROSSED) crossing_lines(scale);
+        if (drawing.run) q_draw_run_end();
         glDisable(GL_DEPTH_TEST);
         o_matrix_set(previous);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -259,10 +270,11 @@ public:
     }
 
     // An icon or the glyph set, full detail against the fast path.
-    Difference icon_difference(uint i, float size, Look look, Tilt tilt = {}) {
+    Difference icon_difference(uint i, float size, Look look, Tilt tilt = {},
+                               Drawing drawing = {}) {
         int half = int(size * 1.5f) + 4;
-        return compare(icon(Q_DRAW_FULL_DETAIL, i, size, look, half, tilt),
-                       icon(Q_DRAW_FAST, i, size, look, half, tilt), {0, 0, 0, 255});
+        return compare(icon(Q_DRAW_FULL_DETAIL, i, size, look, half, tilt, drawing),
+                       icon(Q_DRAW_FAST, i, size, look, half, tilt, drawing), {0, 0, 0, 255});
     }
     Difference glyphs_difference(float cap, float dx = 0, float dy = 0) {
         GlPixels full = glyphs(Q_DRAW_FULL_DETAIL, cap, dx, dy);

@@ -126,6 +126,71 @@ TEST_F(DetailGl, EachConesFrontIsTheFullMeshForEyesAtTheConesEdge) {
     EXPECT_GT(fronts, QUIVER_ICON_COUNT) << "most icons have fronts";
 }
 
+// Differing pixels that b shows brighter than a: on the black clear, what b
+// covers that a does not, or another face than a's.
+int brighter(const GlPixels &a, const GlPixels &b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); y++)
+        for (int x = 0; x < a.width(); x++) {
+            const PixelRgba p = a.at(x, y), q = b.at(x, y);
+            const int step =
+                std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            n += step > kNoise && q.r + q.g + q.b > p.r + p.g + p.b - kNoise;
+        }
+    return n;
+}
+
+// Inside a run the fast path leaves out each placed icon's triangles that
+// face away from its own eye. At full detail (so only that tells the paths
+// apart) every icon turned any way, its back to the eye too, mirrored, at
+// full depth and half flattened, and square on flattened nearly through:
+// depth tested, a pixel may only darken towards the black clear (lose what a
+// dropped face alone covered, where a bevel folds out past a sharp tip); one
+// that comes out brighter shows a face the whole mesh hides.
+// Without depth testing the pictures come nearer the depth-tested ones: the
+// far faces written over the near ones, where the eye is off the axis the
+// triangles are ordered for, are gone.
+TEST_F(DetailGl, InARunTheFastPathDropsOnlyWhatFacesAwayFromTheEye) {
+    struct View {
+        Tilt tilt;
+        Look look;
+    };
+    std::vector<View> views = {{{0, 0, false}, FAR}, {{0, 0, true}, FAR}};
+    for (Tilt tilt : {Tilt{0, 0, false}, Tilt{35, 30, true}, Tilt{70, 160, false},
+                      Tilt{100, 120, true}, Tilt{150, 250, false}, Tilt{180, 0, true}})
+        for (Look look : {NEAR, LIT}) views.push_back({tilt, look});
+    const int half = 64;
+    const Drawing depth = {true, true}, no_depth = {true, false};
+    const PixelRgba black = {0, 0, 0, 255};
+    int unculled = 0, culled = 0;  // differing from the depth-tested picture, without depth
+    q_detail_level_force(0);
+    for (uint i = 0; i < QUIVER_ICON_COUNT; i++)
+        for (View v : views) {
+            const GlPixels full =
+                scene_->icon(Q_DRAW_FULL_DETAIL, i, 40, v.look, half, v.tilt, depth);
+            const int shown =
+                brighter(full, scene_->icon(Q_DRAW_FAST, i, 40, v.look, half, v.tilt, depth));
+            EXPECT_LE(shown, 1) << "icon " << i << " tilted " << v.tilt.degrees << " at azimuth "
+                                << v.tilt.azimuth << (v.tilt.mirrored ? " mirrored" : "")
+                                << ", look " << v.look << ": " << shown
+                                << " pixels show another face";
+            unculled +=
+                compare(full,
+                        scene_->icon(Q_DRAW_FULL_DETAIL, i, 40, v.look, half, v.tilt, no_depth),
+                        black)
+                    .differing;
+            culled +=
+                compare(full, scene_->icon(Q_DRAW_FAST, i, 40, v.look, half, v.tilt, no_depth),
+                        black)
+                    .differing;
+        }
+    q_detail_level_force(-1);
+    EXPECT_LT(culled, unculled) << "without depth testing";
+    std::printf(
+        "without depth testing %d pixels differ from the depth-tested pictures, %d unculled\n",
+        culled, unculled);
+}
+
 TEST_F(DetailGl, TheGlyphsStayWithinTheBoundAtTheProgramsSizesAndTheLevelsLimits) {
     std::vector<float> caps(std::begin(kCapHeights), std::end(kCapHeights));
     for (uint level = 0; level < QUIVER_FONT_LEVELS; level++)

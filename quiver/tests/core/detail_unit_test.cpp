@@ -99,6 +99,26 @@ TEST(DetailEye, WhereTheEyeIsInTheThingsOwnSpace) {
     EXPECT_GT(eye.distance, 1e20f);
 }
 
+// The eye of a projection alone: a perspective's at the origin of eye space
+// (what culling in eye space tests against), a parallel one's towards the
+// viewer at infinity, a flat one none.
+TEST(DetailCentre, TheProjectionsEye) {
+    OMatrix m = flat_view();
+    double c[4] = {};
+    ASSERT_TRUE(q_detail_centre(m.projection, c));
+    EXPECT_EQ(c[0], 0);
+    EXPECT_EQ(c[1], 0);
+    EXPECT_EQ(c[2], 0);
+    EXPECT_EQ(c[3], 1);
+    float parallel[16] = {};
+    for (int k = 0; k < 16; k += 5) parallel[k] = k == 10 ? -1.0f : 1.0f;
+    ASSERT_TRUE(q_detail_centre(parallel, c));
+    EXPECT_NEAR(c[2], 1, 1e-9);
+    EXPECT_EQ(c[3], 0);
+    const float flat[16] = {};
+    EXPECT_FALSE(q_detail_centre(flat, c));
+}
+
 // The narrowest cone that holds the eye, so a front level is drawn only where
 // its cone holds the eye; too near an eye, behind or unknown, none does.
 TEST(DetailCone, TheNarrowestConeThatHoldsTheEye) {
