@@ -248,7 +248,9 @@ TEST(TextBatchDraws, AColourIsSentOnceForLinesInItAndAgainAfterARawUpload) {
         uniform4_calls = 0;
         (step.raw ? reference_text_line_draw : quiver_text_line_draw)(40, 200, 150, 0.2f, "HH", c.r,
                                                                       c.g, c.b, c.a, kAll);
-        if (!step.raw) EXPECT_EQ(uniform4_calls, step.uploads) << "step " << i;
+        if (!step.raw) {
+            EXPECT_EQ(uniform4_calls, step.uploads) << "step " << i;
+        }
         std::vector<uint8_t> pixels(kWidth * kHeight * 4);
         glFinish();
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
